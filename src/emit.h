@@ -1,0 +1,11 @@
+// The generated-source format: one string literal of hex escapes, 21 bytes
+// a line, and a length constant.
+#pragma once
+
+#include <cstdio>
+
+enum emit_result { emit_ok, emit_read_error, emit_write_error };
+
+// Reads fi to its end and writes the declarations of v_mpg_<variable> and
+// v_mpg_<variable>_length to fo, flushed. Closes neither stream.
+emit_result emit_array(FILE *fi, FILE *fo, const char *variable);

@@ -1,0 +1,10 @@
+// The command line and one run of embedsrc: embedsrc variable inputfile outputfile.
+//
+// Every message goes to standard output. Exit status 0 after a complete
+// conversion, -1 (255 to a shell) for the usage text or any of these:
+#pragma once
+
+inline constexpr char msg_open[] = "Error opening files";
+inline constexpr char msg_same[] = "Input and output are the same file";
+inline constexpr char msg_read[] = "Error reading input file";
+inline constexpr char msg_write[] = "Error writing output file";
