@@ -1,0 +1,150 @@
+// The built tool in real processes, on real files, pipes and devices.
+#include "util.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string tool = EMBEDSRC_BIN;
+
+class cli : public testing::Test {
+protected:
+    tmpdir dir;
+
+    proc embed(std::vector<std::string> args, std::optional<std::string> in = std::nullopt,
+               std::function<void()> setup = nullptr)
+    {
+        args.insert(args.begin(), tool);
+        return run({args, "", dir.path, in, setup});
+    }
+
+    // What a failed run must look like: one message, status 255, quiet stderr.
+    static void expect_failure(const proc &p, const std::string &msg)
+    {
+        EXPECT_EQ(p.status, 255);
+        EXPECT_EQ(p.out, msg + "\n");
+        EXPECT_EQ(p.err, "");
+    }
+
+    // What a successful run must look like, and the file it wrote.
+    void expect_success(const proc &p, const std::string &in, const std::string &out)
+    {
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(decode(slurp(dir / out), "x"), in);
+    }
+};
+
+TEST_F(cli, wrong_command_line_prints_usage_and_touches_nothing)
+{
+    spit(dir / "in", "data");
+    std::vector<std::vector<std::string>> argvs = {
+        {tool}, {tool, "x"}, {tool, "x", "in"}, {tool, "x", "in", "out", "extra"},
+        {"gen"}, {"gen", "x", "in", "out", "-"}};
+    for (auto &argv : argvs) {
+        proc p = run({argv, tool, dir.path});
+        EXPECT_EQ(p.status, 255);
+        EXPECT_EQ(p.out, argv[0] + " - convert binary file to C code\n\nusage: " + argv[0] +
+                             " variable inputfile outputfile\n");
+        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), {}), 1) << "a file was created";
+    }
+}
+
+TEST_F(cli, unopenable_input_leaves_an_empty_output)
+{
+    spit(dir / "old", "previous contents");
+    for (std::string out : {"new", "old"}) {
+        expect_failure(embed({"x", "missing", out}), "Error opening files");
+        EXPECT_TRUE(fs::exists(dir / out));
+        EXPECT_EQ(fs::file_size(dir / out), 0u);
+    }
+}
+
+TEST_F(cli, unopenable_output_leaves_input_alone)
+{
+    spit(dir / "in", "data");
+    expect_failure(embed({"x", "in", "nodir/out"}), "Error opening files");
+    EXPECT_EQ(slurp(dir / "in"), "data");
+    expect_failure(embed({"x", "missing", "nodir/out"}), "Error opening files");
+}
+
+TEST_F(cli, converts_silently_and_replaces_a_longer_output)
+{
+    std::string in = random_bytes(5000, 1);
+    spit(dir / "in", in);
+    spit(dir / "out", std::string(100000, '#'));
+    expect_success(embed({"x", "in", "out"}), in, "out");
+    EXPECT_EQ(fs::file_size(dir / "out"), expected_size(in.size(), 1));
+
+    spit(dir / "empty", "");
+    expect_success(embed({"x", "empty", "out"}), "", "out");
+    EXPECT_EQ(fs::file_size(dir / "out"), 100u);
+}
+
+TEST_F(cli, streams_from_a_pipe_and_to_standard_output)
+{
+    std::string in = random_bytes(300000, 2);
+    expect_success(embed({"x", "/dev/stdin", "out"}, in), in, "out");
+
+    proc p = embed({"x", "/dev/stdin", "/dev/stdout"}, in);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(decode(p.out, "x"), in);
+
+    spit(dir / "in", in);
+    p = embed({"x", "in", "/dev/null"});
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, "");
+}
+
+TEST_F(cli, directory_as_input_is_a_read_error)
+{
+    fs::create_directory(dir / "sub");
+    spit(dir / "out", "previous contents");
+    expect_failure(embed({"x", "sub", "out"}), "Error reading input file");
+    EXPECT_FALSE(fs::exists(dir / "out")) << "partial output left behind";
+}
+
+TEST_F(cli, full_device_is_a_write_error)
+{
+    spit(dir / "in", "data");
+    expect_failure(embed({"x", "in", "/dev/full"}), "Error writing output file");
+    spit(dir / "big", random_bytes(1 << 20, 3));
+    expect_failure(embed({"x", "big", "/dev/full"}), "Error writing output file");
+}
+
+TEST_F(cli, file_size_limit_part_way_is_a_write_error_and_removes_output)
+{
+    spit(dir / "in", random_bytes(1 << 20, 4));
+    for (rlim_t limit : {rlim_t(10), rlim_t(4096), rlim_t(200000), rlim_t(4000000)}) {
+        proc p = embed({"x", "in", "out"}, std::nullopt, [limit] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit r{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+        expect_failure(p, "Error writing output file");
+        EXPECT_FALSE(fs::exists(dir / "out")) << "limit " << limit;
+    }
+}
+
+TEST_F(cli, same_file_under_another_name_is_refused)
+{
+    spit(dir / "in", "precious");
+    fs::create_hard_link(dir / "in", dir / "hard");
+    fs::create_symlink("in", dir / "soft");
+    for (std::string out : {"in", "hard", "soft", "./in"}) {
+        expect_failure(embed({"x", "in", out}), "Input and output are the same file");
+        EXPECT_EQ(slurp(dir / "in"), "precious") << out;
+    }
+    expect_failure(embed({"x", "soft", "hard"}), "Input and output are the same file");
+    EXPECT_EQ(slurp(dir / "in"), "precious");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// Helpers shared by the tests: an independent decoder of the generated
+// source, test data, temporary folders and a real child process.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The bytes held by the generated array, read back by parsing the source as
+// a C compiler would see the literal, or nothing if the text is not exactly
+// header, quoted escapes and trailer for `variable`.
+std::optional<std::string> decode(const std::string &src, const std::string &variable);
+
+// The documented size of the output for n bytes and a name of len characters.
+size_t expected_size(size_t n, size_t len);
+
+// Lines of the generated literal that break the 21-escape geometry, or "".
+std::string geometry_fault(const std::string &src, size_t n);
+
+std::string random_bytes(size_t n, unsigned seed);
+std::string all_bytes(); // 0x00 to 0xff in order
+
+std::string slurp(const std::filesystem::path &p);
+void spit(const std::filesystem::path &p, const std::string &data);
+
+// A fresh folder, removed with everything in it at the end of its scope.
+struct tmpdir {
+    std::filesystem::path path;
+    tmpdir();
+    ~tmpdir();
+    std::filesystem::path operator/(const std::string &name) const { return path / name; }
+};
+
+struct proc {
+    int status; // exit status, or 128 + signal
+    std::string out, err;
+};
+
+struct spawn {
+    std::vector<std::string> argv; // argv[0] is what the program sees
+    std::string path;              // what is run; argv[0] when empty
+    std::filesystem::path cwd;
+    std::optional<std::string> in; // fed through a pipe; /dev/null otherwise
+    std::function<void()> setup;   // runs in the child before exec
+};
+
+proc run(const spawn &s);
