@@ -4,59 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
 // The emitter reads 21 * 1536 bytes at a time and writes the 138240 bytes
 // they become; faults are placed at and around those edges.
 constexpr size_t inblock = 21 * 1536;
 constexpr size_t outblock = inblock * 4 + inblock / 21 * 6;
-constexpr size_t never = size_t(-1);
-
-// A stream over a string whose reads or writes fail once `limit` bytes
-// have passed through it.
-struct cookie {
-    std::string data;
-    size_t pos = 0;
-    size_t limit = never;
-};
-
-ssize_t cookie_read(void *c, char *buf, size_t size)
-{
-    auto *k = static_cast<cookie *>(c);
-    if (k->pos == k->limit)
-        return -1;
-    size_t n = std::min({size, k->data.size() - k->pos, k->limit - k->pos});
-    memcpy(buf, k->data.data() + k->pos, n);
-    k->pos += n;
-    return ssize_t(n);
-}
-
-ssize_t cookie_write(void *c, const char *buf, size_t size)
-{
-    auto *k = static_cast<cookie *>(c);
-    size_t n = std::min(size, k->limit - k->data.size());
-    k->data.append(buf, n);
-    return ssize_t(n); // 0 is how a cookie stream reports a failed write
-}
-
-struct result {
-    emit_result r;
-    std::string out;
-};
-
-result emit(const std::string &in, const std::string &variable, size_t read_limit = never,
-            size_t write_limit = never)
-{
-    cookie ci{in, 0, read_limit}, co{"", 0, write_limit};
-    FILE *fi = fopencookie(&ci, "rb", {cookie_read, nullptr, nullptr, nullptr});
-    FILE *fo = fopencookie(&co, "w", {nullptr, cookie_write, nullptr, nullptr});
-    emit_result r = emit_array(fi, fo, variable.c_str());
-    fclose(fi);
-    fclose(fo);
-    return {r, co.data};
-}
 
 struct sized {
     const char *name;
@@ -73,10 +26,10 @@ class emit_format : public testing::TestWithParam<sized> {};
 TEST_P(emit_format, decodes_to_input_with_documented_geometry)
 {
     const std::string &in = GetParam().bytes;
-    result r = emit(in, "data");
+    emitted r = emit(in, "data");
     ASSERT_EQ(r.r, emit_ok);
     EXPECT_EQ(r.out.size(), expected_size(in.size(), 4));
-    EXPECT_EQ(geometry_fault(r.out, in.size()), "");
+    EXPECT_EQ(geometry_fault(r.out, "data", in.size()), "");
     auto back = decode(r.out, "data");
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == in);
@@ -113,7 +66,7 @@ TEST(emit_text, exact_output_for_small_inputs)
          "extern const int v_mpg_x_length = sizeof(v_mpg_x);\n\n"},
     };
     for (auto &c : cases) {
-        result r = emit(c.in, "x");
+        emitted r = emit(c.in, "x");
         EXPECT_EQ(r.r, emit_ok);
         EXPECT_EQ(r.out, c.out);
     }
@@ -125,45 +78,61 @@ TEST(emit_text, variable_is_written_verbatim_never_as_a_format)
 {
     for (std::string v : {std::string("%s%n%x"), std::string("not-an-identifier"),
                           std::string("Logo_2"), std::string(100000, 'v')}) {
-        result r = emit("ab", v);
+        emitted r = emit("ab", v);
         EXPECT_EQ(r.r, emit_ok);
         EXPECT_EQ(r.out.size(), expected_size(2, v.size())) << v.substr(0, 20);
         EXPECT_EQ(decode(r.out, v), "ab") << v.substr(0, 20);
     }
 }
 
-// Sizes of input read, or output written, after which the stream fails.
-std::vector<size_t> edges(size_t block)
+// Every offset in [from, to).
+void add_range(std::vector<size_t> &v, size_t from, size_t to)
 {
-    return {0, 1, 20, 21, 22, block - 1, block, block + 1, 2 * block, 2 * block + 21};
+    for (size_t k = from; k < to; k++)
+        v.push_back(k);
 }
 
-TEST(emit_faults, read_error_is_reported_wherever_it_strikes)
+TEST(emit_faults, read_error_is_reported_at_every_offset)
 {
-    std::string in = random_bytes(3 * inblock, 11);
-    for (size_t n : edges(inblock)) {
-        result r = emit(in, "x", n);
-        EXPECT_EQ(r.r, emit_read_error) << "read fails after " << n;
-    }
-    // Failing instead of ending, right after the last byte.
-    EXPECT_EQ(emit(in, "x", in.size()).r, emit_read_error);
+    std::string small = random_bytes(100, 11);
+    for (size_t n = 0; n <= small.size(); n++)
+        EXPECT_EQ(emit(small, "x", n).r, emit_read_error) << "read fails after " << n;
+
+    std::string big = random_bytes(3 * inblock, 12);
+    std::vector<size_t> at;
+    for (size_t edge : {inblock, 2 * inblock, 3 * inblock})
+        add_range(at, edge - 42, edge + 1);
+    for (size_t n : at)
+        EXPECT_EQ(emit(big, "x", n).r, emit_read_error) << "read fails after " << n;
 }
 
-TEST(emit_faults, write_error_is_reported_wherever_it_strikes)
+TEST(emit_faults, write_error_is_reported_at_every_offset)
 {
-    std::string in = random_bytes(3 * inblock, 12);
-    size_t total = expected_size(in.size(), 1);
-    std::vector<size_t> at = edges(outblock);
-    for (size_t header : {41, 42, 43, 44, 45})
-        at.push_back(header);
-    for (size_t end : {total - 54, total - 1})
-        at.push_back(end);
-    for (size_t n : at) {
-        result r = emit(in, "x", never, n);
-        EXPECT_EQ(r.r, emit_write_error) << "write fails after " << n;
-        EXPECT_EQ(r.out.size(), n);
+    struct {
+        std::string in, variable;
+    } cases[] = {{random_bytes(100, 13), "x"},
+                 {random_bytes(2 * inblock + 50, 14), "x"},
+                 {random_bytes(5000, 15), std::string(5000, 'v')}};
+    for (auto &c : cases) {
+        size_t total = expected_size(c.in.size(), c.variable.size());
+        std::vector<size_t> at;
+        if (total < 2000) {
+            add_range(at, 0, total);
+        } else {
+            // The header and trailer, and a few lines either side of each
+            // output block.
+            add_range(at, 0, c.variable.size() + 400);
+            add_range(at, total - 2 * c.variable.size() - 400, total);
+            for (size_t edge = outblock; edge < total; edge += outblock)
+                add_range(at, edge - 270, std::min(total, edge + 270));
+        }
+        for (size_t n : at) {
+            emitted r = emit(c.in, c.variable, never, n);
+            ASSERT_EQ(r.r, emit_write_error) << "write fails after " << n << " of " << total;
+            ASSERT_EQ(r.out.size(), n);
+        }
+        EXPECT_EQ(emit(c.in, c.variable, never, total).r, emit_ok) << "output that just fits";
     }
-    EXPECT_EQ(emit(in, "x", never, total).r, emit_ok) << "output that just fits";
 }
 
 } // namespace

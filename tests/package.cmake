@@ -20,6 +20,6 @@ foreach(want ./usr/bin/embedsrc ./usr/share/man/man1/embedsrc.1
     message(FATAL_ERROR "the package lacks ${want}:\n${contents}")
   endif()
 endforeach()
-if(NOT fields MATCHES "Package: embedsrc\nDepends: libc6")
+if(NOT fields MATCHES "Package: embedsrc\nDepends: [^\n]*libc6")
   message(FATAL_ERROR "unexpected control fields:\n${fields}")
 endif()

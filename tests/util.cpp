@@ -1,6 +1,7 @@
 #include "util.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -51,22 +52,71 @@ size_t expected_size(size_t n, size_t len)
     return 97 + 3 * len + 4 * n + 6 * (n / 21);
 }
 
-std::string geometry_fault(const std::string &src, size_t n)
+std::string geometry_fault(const std::string &src, const std::string &variable, size_t n)
 {
-    std::istringstream s(src);
+    // The literal lines sit between the header's line and the trailer's
+    // empty line; the name itself may hold anything, line feeds too.
+    size_t from = 43 + variable.size() - 4;
+    size_t to = src.size() - (54 + 2 * variable.size() - 2);
+    if (from > to || to > src.size())
+        return "too short";
+    std::istringstream s(src.substr(from, to - from));
     std::string line;
     std::vector<std::string> lit;
     while (std::getline(s, line))
-        if (line.rfind("   \"", 0) == 0)
-            lit.push_back(line);
+        lit.push_back(line);
     if (lit.size() != n / 21 + 1)
         return "literal lines: " + std::to_string(lit.size());
     for (size_t k = 0; k + 1 < lit.size(); k++)
-        if (lit[k].size() != 89 || lit[k].back() != '"')
+        if (lit[k].size() != 89 || lit[k].compare(0, 4, "   \"") != 0 || lit[k].back() != '"')
             return "line " + std::to_string(k) + ": " + lit[k];
-    if (lit.back().size() != 6 + 4 * (n % 21))
+    if (lit.back().size() != 6 + 4 * (n % 21) || lit.back().compare(0, 4, "   \"") != 0 ||
+        lit.back().compare(lit.back().size() - 2, 2, "\";") != 0)
         return "last line: " + lit.back();
     return "";
+}
+
+namespace {
+
+struct cookie {
+    std::string data;
+    size_t pos = 0;
+    size_t limit = never;
+};
+
+ssize_t cookie_read(void *c, char *buf, size_t size)
+{
+    auto *k = static_cast<cookie *>(c);
+    if (k->pos == k->limit)
+        return -1;
+    size_t n = std::min({size, k->data.size() - k->pos, k->limit - k->pos});
+    memcpy(buf, k->data.data() + k->pos, n);
+    k->pos += n;
+    return ssize_t(n);
+}
+
+ssize_t cookie_write(void *c, const char *buf, size_t size)
+{
+    auto *k = static_cast<cookie *>(c);
+    size_t n = std::min(size, k->limit - k->data.size());
+    k->data.append(buf, n);
+    return ssize_t(n); // 0 is how a cookie stream reports a failed write
+}
+
+} // namespace
+
+emitted emit(const std::string &in, const std::string &variable, size_t read_limit,
+             size_t write_limit)
+{
+    cookie ci{in, 0, read_limit}, co{"", 0, write_limit};
+    FILE *fi = fopencookie(&ci, "rb", {cookie_read, nullptr, nullptr, nullptr});
+    FILE *fo = fopencookie(&co, "w", {nullptr, cookie_write, nullptr, nullptr});
+    if (!fi || !fo)
+        throw std::runtime_error("fopencookie");
+    emit_result r = emit_array(fi, fo, variable.c_str());
+    fclose(fi);
+    fclose(fo);
+    return {r, co.data};
 }
 
 std::string random_bytes(size_t n, unsigned seed)

@@ -2,6 +2,8 @@
 // source, test data, temporary folders and a real child process.
 #pragma once
 
+#include "emit.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,7 +19,17 @@ std::optional<std::string> decode(const std::string &src, const std::string &var
 size_t expected_size(size_t n, size_t len);
 
 // Lines of the generated literal that break the 21-escape geometry, or "".
-std::string geometry_fault(const std::string &src, size_t n);
+std::string geometry_fault(const std::string &src, const std::string &variable, size_t n);
+
+// Runs emit_array from and to memory. Reading fails once read_limit bytes
+// have been read, writing once write_limit bytes have been written.
+constexpr size_t never = size_t(-1);
+struct emitted {
+    emit_result r;
+    std::string out;
+};
+emitted emit(const std::string &in, const std::string &variable, size_t read_limit = never,
+             size_t write_limit = never);
 
 std::string random_bytes(size_t n, unsigned seed);
 std::string all_bytes(); // 0x00 to 0xff in order

@@ -1,0 +1,46 @@
+// Fuzzes the emitter: any bytes under any name must decode back exactly at
+// the documented size, and a read or write failure at any point must be
+// reported, never passed off as success.
+//
+// Input: one byte picking the case, two giving the failure offset, one
+// giving the name's length, the name, then the data.
+#include "util.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p, size_t size)
+{
+    if (size < 4)
+        return -1;
+    int mode = p[0] % 3;
+    size_t at = size_t(p[1]) << 8 | p[2];
+    size_t len = std::min<size_t>(p[3] % 64, size - 4);
+    std::string variable(reinterpret_cast<const char *>(p + 4), len);
+    for (char &c : variable)
+        if (c == '\0')
+            c = '_'; // a command-line argument cannot hold a NUL
+    std::string in(reinterpret_cast<const char *>(p + 4 + len), size - 4 - len);
+    size_t total = expected_size(in.size(), len);
+
+    bool ok = true;
+    if (mode == 0) {
+        emitted r = emit(in, variable);
+        ok = r.r == emit_ok && r.out.size() == total && decode(r.out, variable) == in &&
+             geometry_fault(r.out, variable, in.size()).empty();
+    } else if (mode == 1) {
+        emitted r = emit(in, variable, at);
+        ok = r.r == (at <= in.size() ? emit_read_error : emit_ok);
+    } else {
+        emitted r = emit(in, variable, never, at);
+        ok = at < total ? r.r == emit_write_error && r.out.size() == at
+                        : r.r == emit_ok && r.out.size() == total;
+    }
+    if (!ok) {
+        fprintf(stderr, "wrong result: case %d, failure at %zu, %zu bytes, name of %zu\n",
+                mode, at, in.size(), len);
+        abort();
+    }
+    return 0;
+}
