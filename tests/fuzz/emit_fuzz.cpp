@@ -2,8 +2,9 @@
 // the documented size, and a read or write failure at any point must be
 // reported, never passed off as success.
 //
-// Input: one byte picking the case, two giving the failure offset, one
-// giving the name's length, the name, then the data.
+// Input: one byte picking the case and how often the data repeats (so that
+// a few short inputs reach past the emitter's blocks), three giving the failure
+// offset, one giving the name's length, the name, then the data.
 #include "util.h"
 
 #include <cstdint>
@@ -12,16 +13,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p, size_t size)
 {
-    if (size < 4)
+    if (size < 5)
         return -1;
-    int mode = p[0] % 3;
-    size_t at = size_t(p[1]) << 8 | p[2];
-    size_t len = std::min<size_t>(p[3] % 64, size - 4);
-    std::string variable(reinterpret_cast<const char *>(p + 4), len);
+    int mode = (p[0] & 3) % 3;
+    size_t reps = p[0] < 0xc0 ? 1 : 1 + size_t(p[0] >> 2 & 15) * 512; // mostly once
+    size_t at = size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3];
+    size_t len = std::min<size_t>(p[4] % 64, size - 5);
+    std::string variable(reinterpret_cast<const char *>(p + 5), len);
     for (char &c : variable)
         if (c == '\0')
             c = '_'; // a command-line argument cannot hold a NUL
-    std::string in(reinterpret_cast<const char *>(p + 4 + len), size - 4 - len);
+    std::string in;
+    for (size_t k = 0; k < reps && in.size() < 300000; k++)
+        in.append(reinterpret_cast<const char *>(p + 5 + len), size - 5 - len);
     size_t total = expected_size(in.size(), len);
 
     bool ok = true;
