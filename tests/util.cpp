@@ -13,6 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The value of a lower-case hexadecimal digit, or -1.
+static int hex(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
 std::optional<std::string> decode(const std::string &src, const std::string &variable)
 {
     std::string head = "extern const unsigned char v_mpg_" + variable + "[] = \n";
@@ -32,10 +38,11 @@ std::optional<std::string> decode(const std::string &src, const std::string &var
             return std::nullopt;
         i += 4;
         while (i < body.size() && body[i] == '\\') {
-            if (i + 4 > body.size() || body[i + 1] != 'x' || !isxdigit(body[i + 2]) ||
-                !isxdigit(body[i + 3]) || isupper(body[i + 2]) || isupper(body[i + 3]))
+            int hi = i + 4 <= body.size() && body[i + 1] == 'x' ? hex(body[i + 2]) : -1;
+            int lo = hi >= 0 ? hex(body[i + 3]) : -1;
+            if (lo < 0)
                 return std::nullopt;
-            bytes += char(std::stoi(body.substr(i + 2, 2), nullptr, 16));
+            bytes += char(hi << 4 | lo);
             i += 4;
         }
         if (i >= body.size() || body[i] != '"')

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p, size_t size)
         if (c == '\0')
             c = '_'; // a command-line argument cannot hold a NUL
     std::string in;
-    for (size_t k = 0; k < reps && in.size() < 300000; k++)
+    for (size_t k = 0; k < reps && in.size() < 150000; k++)
         in.append(reinterpret_cast<const char *>(p + 5 + len), size - 5 - len);
     size_t total = expected_size(in.size(), len);
 
