@@ -14,7 +14,7 @@ function(embedsrc_embed target variable file)
   get_filename_component(input "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 
   # One folder per target, so the same name on two targets cannot collide.
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/embedsrc/${target}")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/embedsrc_embed/${target}")
   set(data "${dir}/${variable}.inc")
   set(header "${dir}/include/embedsrc/${variable}.h")
 

@@ -45,6 +45,10 @@ endfunction()
 
 build_and_check()
 
+if(MODE STREQUAL "subdir" AND EXISTS "${WORK}/cxx/embedsrc/tests")
+  message(FATAL_ERROR "embedsrc's own tests were configured inside a consumer")
+endif()
+
 file(APPEND "${ex}/logo.png" "new bytes\n")
 file(APPEND "${ex}/cxx/notes.txt" "A line added later.\n")
 file(WRITE "${ex}/c/firmware.bin" "a whole new image")
