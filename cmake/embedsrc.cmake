@@ -37,7 +37,8 @@ extern const int v_mpg_@variable@_length; /* the file's size plus one */
 
   # The data is compiled behind its header, so the compiler checks the two
   # against each other and C++ gives the definitions C linkage. C warns about
-  # every initialised extern, which is the point of the generated source.
+  # every initialised extern, and all the generated definitions are one: -w
+  # quiets just this file.
   if(CMAKE_CXX_COMPILER_LOADED)
     set(source "${dir}/${variable}.cpp")
   else()

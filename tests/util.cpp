@@ -1,7 +1,7 @@
 #include "util.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -19,7 +19,10 @@ static int hex(char c)
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-std::optional<std::string> decode(const std::string &src, const std::string &variable)
+// The literal lines between the header's line and the trailer, or nothing
+// if the text does not start and end as the declarations for `variable`.
+// The name may hold anything, line feeds too.
+static std::optional<std::string> literals(const std::string &src, const std::string &variable)
 {
     std::string head = "extern const unsigned char v_mpg_" + variable + "[] = \n";
     std::string tail = ";\n\nextern const int v_mpg_" + variable + "_length = sizeof(v_mpg_" +
@@ -27,10 +30,17 @@ std::optional<std::string> decode(const std::string &src, const std::string &var
     if (src.size() < head.size() + tail.size() || src.compare(0, head.size(), head) != 0 ||
         src.compare(src.size() - tail.size(), tail.size(), tail) != 0)
         return std::nullopt;
+    return src.substr(head.size(), src.size() - head.size() - tail.size());
+}
 
-    // Between them: adjacent string literals, each on its own indented line,
-    // holding nothing but two-digit hexadecimal escapes.
-    std::string body = src.substr(head.size(), src.size() - head.size() - tail.size());
+std::optional<std::string> decode(const std::string &src, const std::string &variable)
+{
+    // Adjacent string literals, each on its own indented line, holding
+    // nothing but two-digit hexadecimal escapes.
+    auto lit = literals(src, variable);
+    if (!lit)
+        return std::nullopt;
+    const std::string &body = *lit;
     std::string bytes;
     size_t i = 0;
     for (;;) {
@@ -61,25 +71,23 @@ size_t expected_size(size_t n, size_t len)
 
 std::string geometry_fault(const std::string &src, const std::string &variable, size_t n)
 {
-    // The literal lines sit between the header's line and the trailer's
-    // empty line; the name itself may hold anything, line feeds too.
-    size_t from = 43 + variable.size() - 4;
-    size_t to = src.size() - (54 + 2 * variable.size() - 2);
-    if (from > to || to > src.size())
-        return "too short";
-    std::istringstream s(src.substr(from, to - from));
+    auto body = literals(src, variable);
+    if (!body)
+        return "no header or trailer";
+    std::istringstream s(*body);
     std::string line;
     std::vector<std::string> lit;
     while (std::getline(s, line))
         lit.push_back(line);
     if (lit.size() != n / 21 + 1)
         return "literal lines: " + std::to_string(lit.size());
-    for (size_t k = 0; k + 1 < lit.size(); k++)
-        if (lit[k].size() != 89 || lit[k].compare(0, 4, "   \"") != 0 || lit[k].back() != '"')
+    for (size_t k = 0; k < lit.size(); k++) {
+        // 21 escapes on every line but the last, which closes the literal.
+        size_t escapes = k + 1 < lit.size() ? 21 : n % 21;
+        if (lit[k].size() != 5 + 4 * escapes || lit[k].compare(0, 4, "   \"") != 0 ||
+            lit[k].back() != '"')
             return "line " + std::to_string(k) + ": " + lit[k];
-    if (lit.back().size() != 6 + 4 * (n % 21) || lit.back().compare(0, 4, "   \"") != 0 ||
-        lit.back().compare(lit.back().size() - 2, 2, "\";") != 0)
-        return "last line: " + lit.back();
+    }
     return "";
 }
 
