@@ -1,0 +1,80 @@
+# Builds examples/meson, the project the README shows, with embedsrc's
+# source tree as its subproject, under strict warnings and with an asset
+# over 64 KiB; runs the program and checks it carries the bytes and that
+# only the generated file is quieted. HOST=aarch64 cross-compiles with a
+# cross file that names a C compiler only, and runs the program under qemu.
+#
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DHOST=gcc|clang|aarch64 -P meson.cmake
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+find_program(MESON meson)
+find_program(NINJA ninja)
+if(NOT MESON OR NOT NINJA)
+  message("skipping: meson or ninja is not installed")
+  return()
+endif()
+
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${SOURCE}/examples/meson" DESTINATION "${WORK}")
+set(ex "${WORK}/meson")
+file(MAKE_DIRECTORY "${ex}/subprojects")
+file(CREATE_LINK "${SOURCE}" "${ex}/subprojects/embedsrc" SYMBOLIC)
+# Past 64 KiB, where -Wpedantic finds the literal too long.
+file(REMOVE "${ex}/logo.png")
+foreach(i RANGE 255)
+  list(APPEND copies "${SOURCE}/examples/logo.png")
+endforeach()
+run("${CMAKE_COMMAND}" -E cat ${copies} OUTPUT_FILE "${ex}/logo.png")
+
+set(strict -Dwarning_level=3 -Dwerror=true -Dc_std=c11 -Dc_args=-pedantic-errors)
+if(HOST STREQUAL "aarch64")
+  find_program(CROSS_CC aarch64-linux-gnu-gcc)
+  find_program(QEMU qemu-aarch64)
+  if(NOT CROSS_CC OR NOT QEMU)
+    message("skipping: aarch64-linux-gnu-gcc or qemu-aarch64 is not installed")
+    return()
+  endif()
+  # No C++ compiler for the target: the tool is built for this machine.
+  file(WRITE "${WORK}/aarch64.ini" "[binaries]
+c = 'aarch64-linux-gnu-gcc'
+ar = 'aarch64-linux-gnu-ar'
+strip = 'aarch64-linux-gnu-strip'
+
+[host_machine]
+system = 'linux'
+cpu_family = 'aarch64'
+cpu = 'aarch64'
+endian = 'little'
+")
+  run("${MESON}" setup "${WORK}/build" "${ex}" --cross-file "${WORK}/aarch64.ini" ${strict})
+  set(app "${QEMU}" -L /usr/aarch64-linux-gnu "${WORK}/build/app")
+else()
+  find_program(compiler ${HOST})
+  if(NOT compiler)
+    message("skipping: ${HOST} is not installed")
+    return()
+  endif()
+  run("${CMAKE_COMMAND}" -E env "CC=${compiler}" "${MESON}" setup "${WORK}/build" "${ex}" ${strict})
+  set(app "${WORK}/build/app")
+endif()
+run("${MESON}" compile -C "${WORK}/build")
+run(${app} OUTPUT_FILE "${WORK}/app.out")
+run("${CMAKE_COMMAND}" -E compare_files "${WORK}/app.out" "${ex}/logo.png")
+
+file(READ "${WORK}/build/compile_commands.json" commands)
+string(JSON n LENGTH "${commands}")
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  string(JSON command GET "${commands}" ${i} command)
+  if(file MATCHES "main\\.c$" AND command MATCHES " -w ")
+    message(FATAL_ERROR "main.c is built with -w: ${command}")
+  endif()
+endforeach()
