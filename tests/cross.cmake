@@ -5,6 +5,8 @@
 #   aarch64.package  find_package of the host's install through embedsrc_DIR
 #   mingw.subdir     add_subdirectory for Windows; the bytes are in the .exe
 #   i686.package     a 32-bit C project accepts the host's package
+#   aarch64.top      embedsrc built on its own for aarch64 still builds
+#                    its tool for the target
 #
 #   cmake -DSOURCE=<repo> -DBUILD=<build tree> -DWORK=<scratch> \
 #         -DGENERATOR=<generator> -DCASE=<case> -P cross.cmake
@@ -34,6 +36,24 @@ endforeach()
 
 set(toolchain "${SOURCE}/tests/toolchains/${arch}.cmake")
 file(REMOVE_RECURSE "${WORK}")
+
+if(mode STREQUAL "top")
+  run("${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/build" -G "${GENERATOR}"
+      "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" -DEMBEDSRC_TESTS=OFF)
+  run("${CMAKE_COMMAND}" --build "${WORK}/build")
+  # ELF machine 183 is aarch64.
+  file(READ "${WORK}/build/embedsrc" elf LIMIT 20 HEX)
+  string(SUBSTRING "${elf}" 36 4 machine)
+  if(NOT machine STREQUAL "b700")
+    message(FATAL_ERROR "the tool was not built for aarch64: ${elf}")
+  endif()
+  run(qemu-aarch64 -L /usr/aarch64-linux-gnu "${WORK}/build/embedsrc" logo
+      "${SOURCE}/examples/logo.png" "${WORK}/target.c")
+  run("${BUILD}/embedsrc" logo "${SOURCE}/examples/logo.png" "${WORK}/host.c")
+  run("${CMAKE_COMMAND}" -E compare_files "${WORK}/target.c" "${WORK}/host.c")
+  return()
+endif()
+
 file(COPY "${SOURCE}/examples" DESTINATION "${WORK}")
 set(ex "${WORK}/examples")
 
