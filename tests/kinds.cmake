@@ -56,6 +56,9 @@ foreach(check
   run("${b}/${prog}" "${assets}/${file}")
 endforeach()
 run("${b}/far" "${WORK}/kinds/sub/near.txt")
+if(WITH_CXX)
+  run("${b}/uses_st_cxx" "${assets}/logo.png")
+endif()
 
 # The parent's build type stays its own, empty one.
 file(STRINGS "${b}/CMakeCache.txt" type REGEX "^CMAKE_BUILD_TYPE:")
