@@ -49,7 +49,7 @@ char *encode(const unsigned char *in, size_t n, char *out, int &pos)
             continue;
         }
         // The break follows the 21st escape at once, before the next read.
-        size_t k = width + 1 - pos;
+        size_t k = size_t(width + 1 - pos);
         if (k > n)
             k = n;
         for (size_t i = 0; i < k; i++, out += 4)

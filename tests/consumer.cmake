@@ -1,7 +1,8 @@
 # Builds the example projects against embedsrc, installed into a fresh
 # prefix (MODE=install) or added with add_subdirectory (MODE=subdir), runs
 # them, then edits the inputs and touches the tool and checks that a rebuild
-# brings the change in.
+# brings the change in. With a multi-config generator, switching between
+# built configurations must do nothing.
 #
 #   cmake -DSOURCE=<repo> -DBUILD=<build tree> -DWORK=<scratch> \
 #         -DGENERATOR=<generator> -DMODE=install|subdir -P consumer.cmake
@@ -27,6 +28,14 @@ else()
   set(tool "${WORK}/cxx/embedsrc/embedsrc")
 endif()
 
+if(GENERATOR MATCHES "Multi-Config")
+  set(config --config Release)
+  set(bin /Release)
+  if(MODE STREQUAL "subdir")
+    set(tool "${WORK}/cxx/embedsrc/Release/embedsrc")
+  endif()
+endif()
+
 # Warnings are errors here: the generated sources must compile cleanly.
 foreach(p cxx c)
   run("${CMAKE_COMMAND}" -S "${ex}/${p}" -B "${WORK}/${p}" -G "${GENERATOR}" ${use}
@@ -35,12 +44,12 @@ endforeach()
 
 function(build_and_check)
   foreach(p cxx c)
-    run("${CMAKE_COMMAND}" --build "${WORK}/${p}")
+    run("${CMAKE_COMMAND}" --build "${WORK}/${p}" ${config})
   endforeach()
-  run("${WORK}/cxx/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
-  run("${WORK}/cxx/badge" OUTPUT_FILE "${WORK}/badge.out")
+  run("${WORK}/cxx${bin}/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
+  run("${WORK}/cxx${bin}/badge" OUTPUT_FILE "${WORK}/badge.out")
   run("${CMAKE_COMMAND}" -E compare_files "${WORK}/badge.out" "${ex}/logo.png")
-  run("${WORK}/c/flash" "${ex}/c/firmware.bin")
+  run("${WORK}/c${bin}/flash" "${ex}/c/firmware.bin")
 endfunction()
 
 build_and_check()
@@ -55,25 +64,63 @@ file(WRITE "${ex}/c/firmware.bin" "a whole new image")
 build_and_check()
 
 file(TOUCH "${tool}")
-run("${CMAKE_COMMAND}" --build "${WORK}/cxx")
+run("${CMAKE_COMMAND}" --build "${WORK}/cxx" ${config})
 if(NOT out MATCHES "Embedding")
   message(FATAL_ERROR "a changed tool did not rerun the embedding:\n${out}")
 endif()
 
-# A name that cannot make a C identifier is refused when configuring.
-file(WRITE "${WORK}/bad/CMakeLists.txt" "
+if(config)
+  foreach(c Debug Release Debug Release)
+    run("${CMAKE_COMMAND}" --build "${WORK}/cxx" --config ${c})
+  endforeach()
+  if(NOT out MATCHES "no work to do")
+    message(FATAL_ERROR "switching back to a built configuration did work:\n${out}")
+  endif()
+  run("${WORK}/cxx/Debug/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
+endif()
+
+# A tool named by EMBEDSRC_HOST_EXECUTABLE is the one that runs, and
+# beside it no tool is built.
+file(COPY "${BUILD}/embedsrc" DESTINATION "${WORK}/host")
+run("${CMAKE_COMMAND}" -S "${ex}/c" -B "${WORK}/c_host" -G "${GENERATOR}" ${use}
+    "-DEMBEDSRC_HOST_EXECUTABLE=${WORK}/host/embedsrc")
+run("${CMAKE_COMMAND}" --build "${WORK}/c_host" ${config} --verbose)
+if(NOT out MATCHES "${WORK}/host/embedsrc firmware")
+  message(FATAL_ERROR "the embedding did not run EMBEDSRC_HOST_EXECUTABLE:\n${out}")
+endif()
+if(EXISTS "${WORK}/c_host/embedsrc/CMakeFiles/embedsrc.dir")
+  message(FATAL_ERROR "the tool was built beside EMBEDSRC_HOST_EXECUTABLE")
+endif()
+run("${WORK}/c_host${bin}/flash" "${ex}/c/firmware.bin")
+
+# Projects that must fail to configure, each with the message it must give:
+# names that cannot make a C identifier, a tool that is not there, and in
+# an install a version or a component the package does not have.
+function(refused name find embed message)
+  file(WRITE "${WORK}/${name}/CMakeLists.txt" "
 cmake_minimum_required(VERSION 3.20)
-project(bad LANGUAGES C)
+project(${name} LANGUAGES C)
 if(EMBEDSRC_SUBDIR)
   add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
 else()
-  find_package(embedsrc REQUIRED)
+  find_package(embedsrc ${find})
 endif()
 add_executable(app main.c)
-embedsrc_embed(app my-logo logo.png)
+embedsrc_embed(app ${embed} logo.png)
 ")
-execute_process(COMMAND "${CMAKE_COMMAND}" -S "${WORK}/bad" -B "${WORK}/bad/build" ${use}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(rc EQUAL 0 OR NOT out MATCHES "\"my-logo\" cannot name v_mpg_my-logo")
-  message(FATAL_ERROR "a bad name was not refused (${rc}):\n${out}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${WORK}/${name}" -B "${WORK}/${name}/build" ${use} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+  if(rc EQUAL 0 OR NOT flat MATCHES "${message}")
+    message(FATAL_ERROR "${name} was not refused as it should be (${rc}):\n${out}")
+  endif()
+endfunction()
+
+refused(hyphen "1 REQUIRED" my-logo "\"my-logo\" cannot name v_mpg_my-logo")
+refused(empty "1 REQUIRED" "\"\"" "\"\" cannot name v_mpg_:")
+refused(no_tool "1 REQUIRED" logo "EMBEDSRC_HOST_EXECUTABLE is \"${WORK}/missing\", which is not a file"
+        "-DEMBEDSRC_HOST_EXECUTABLE=${WORK}/missing")
+if(MODE STREQUAL "install")
+  refused(old "0.9 REQUIRED" logo "compatible with requested version \"0.9\"")
+  refused(component "1 REQUIRED COMPONENTS gui" logo "embedsrc_FOUND to FALSE")
 endif()

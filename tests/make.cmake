@@ -17,7 +17,7 @@ endfunction()
 find_program(MAKE make)
 find_program(compiler ${CC})
 if(NOT MAKE OR NOT compiler)
-  message("skipping: make or ${CC} is not installed")
+  message("SKIP: make or ${CC} is not installed")
   return()
 endif()
 

@@ -1,0 +1,144 @@
+# Cross builds of the example projects with Debian's cross compilers:
+#
+#   aarch64.subdir   add_subdirectory, run under qemu-aarch64, with the
+#                    environment and the parent's flags set for the target
+#   aarch64.package  find_package of the host's install through embedsrc_DIR
+#   mingw.subdir     add_subdirectory for Windows; the bytes are in the .exe
+#   i686.package     a 32-bit C project accepts the host's package
+#   aarch64.top      embedsrc built on its own for aarch64 still builds
+#                    its tool for the target
+#
+#   cmake -DSOURCE=<repo> -DBUILD=<build tree> -DWORK=<scratch> \
+#         -DGENERATOR=<generator> -DCASE=<case> -P cross.cmake
+#
+# Prints "SKIP:" and stops when the cross tools are not installed.
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+string(REGEX MATCH "^[^.]+" arch "${CASE}")
+string(REGEX MATCH "[^.]+$" mode "${CASE}")
+set(need_aarch64 aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64)
+set(need_mingw x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++)
+set(need_i686 i686-linux-gnu-gcc)
+foreach(prog IN LISTS need_${arch})
+  find_program(found_${prog} ${prog})
+  if(NOT found_${prog})
+    message("SKIP: ${prog} is not installed")
+    return()
+  endif()
+endforeach()
+
+set(toolchain "${SOURCE}/tests/toolchains/${arch}.cmake")
+file(REMOVE_RECURSE "${WORK}")
+
+if(mode STREQUAL "top")
+  run("${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/build" -G "${GENERATOR}"
+      "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" -DEMBEDSRC_TESTS=OFF)
+  run("${CMAKE_COMMAND}" --build "${WORK}/build")
+  # ELF machine 183 is aarch64.
+  file(READ "${WORK}/build/embedsrc" elf LIMIT 20 HEX)
+  string(SUBSTRING "${elf}" 36 4 machine)
+  if(NOT machine STREQUAL "b700")
+    message(FATAL_ERROR "the tool was not built for aarch64: ${elf}")
+  endif()
+  run(qemu-aarch64 -L /usr/aarch64-linux-gnu "${WORK}/build/embedsrc" logo
+      "${SOURCE}/examples/logo.png" "${WORK}/target.c")
+  run("${BUILD}/embedsrc" logo "${SOURCE}/examples/logo.png" "${WORK}/host.c")
+  run("${CMAKE_COMMAND}" -E compare_files "${WORK}/target.c" "${WORK}/host.c")
+  return()
+endif()
+
+file(COPY "${SOURCE}/examples" DESTINATION "${WORK}")
+set(ex "${WORK}/examples")
+
+if(mode STREQUAL "package")
+  run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK}/prefix")
+  # The toolchain searches packages only under the target's root, so the
+  # host's package is named directly.
+  set(use "-Dembedsrc_DIR=${WORK}/prefix/lib/cmake/embedsrc")
+else()
+  # A copy of the tree, so that the tool's sources can change under a build.
+  foreach(part CMakeLists.txt cmake src)
+    file(COPY "${SOURCE}/${part}" DESTINATION "${WORK}/embedsrc")
+  endforeach()
+  set(use "-DEMBEDSRC_SUBDIR=${WORK}/embedsrc")
+endif()
+
+# Everything a cross build sets for the target's compilers, which would
+# break a tool built for this machine if any of it leaked there.
+set(env "CMAKE_TOOLCHAIN_FILE=${toolchain}")
+set(flags "")
+if(arch STREQUAL "aarch64")
+  list(APPEND env CC=aarch64-linux-gnu-gcc CXX=aarch64-linux-gnu-g++
+                  CFLAGS=-march=armv8-a CXXFLAGS=-march=armv8-a
+                  LDFLAGS=-Wl,--fix-cortex-a53-843419)
+  set(flags "-DCMAKE_C_FLAGS=-mcpu=cortex-a53" "-DCMAKE_CXX_FLAGS=-mcpu=cortex-a53")
+elseif(arch STREQUAL "mingw")
+  list(APPEND env CC=x86_64-w64-mingw32-gcc CXX=x86_64-w64-mingw32-g++)
+endif()
+set(cmake "${CMAKE_COMMAND}" -E env ${env} "${CMAKE_COMMAND}")
+
+if(arch STREQUAL "i686")
+  set(projects c)
+else()
+  set(projects cxx c)
+endif()
+foreach(p IN LISTS projects)
+  run(${cmake} -S "${ex}/${p}" -B "${WORK}/${p}" -G "${GENERATOR}" ${use} ${flags})
+  run(${cmake} --build "${WORK}/${p}")
+endforeach()
+
+if(mode STREQUAL "subdir")
+  foreach(p IN LISTS projects)
+    file(GLOB_RECURSE target_tool "${WORK}/${p}/embedsrc/CMakeFiles/*.o" "${WORK}/${p}/embedsrc/CMakeFiles/*.obj")
+    if(target_tool)
+      message(FATAL_ERROR "the tool was built for the target:\n${target_tool}")
+    endif()
+    execute_process(COMMAND "${WORK}/${p}/embedsrc/host/embedsrc" OUTPUT_VARIABLE out)
+    if(NOT out MATCHES "convert binary file to C code")
+      message(FATAL_ERROR "the tool built for this machine does not run here: ${out}")
+    endif()
+  endforeach()
+endif()
+
+file(READ "${ex}/logo.png" logo HEX)
+if(arch STREQUAL "aarch64")
+  set(qemu qemu-aarch64 -L /usr/aarch64-linux-gnu)
+  run(${qemu} "${WORK}/cxx/badge" OUTPUT_FILE "${WORK}/badge.out")
+  run("${CMAKE_COMMAND}" -E compare_files "${WORK}/badge.out" "${ex}/logo.png")
+  run(${qemu} "${WORK}/cxx/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
+  run(${qemu} "${WORK}/c/flash" "${ex}/c/firmware.bin")
+elseif(arch STREQUAL "mingw")
+  file(READ "${WORK}/cxx/badge.exe" exe HEX)
+  string(FIND "${exe}" "${logo}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "badge.exe does not hold the bytes of logo.png")
+  endif()
+elseif(arch STREQUAL "i686")
+  # ELF class 1 (32-bit) and machine 3 (i386).
+  file(READ "${WORK}/c/flash" elf LIMIT 20 HEX)
+  string(SUBSTRING "${elf}" 0 10 class)
+  string(SUBSTRING "${elf}" 36 4 machine)
+  if(NOT class STREQUAL "7f454c4601" OR NOT machine STREQUAL "0300")
+    message(FATAL_ERROR "flash is not a 32-bit x86 program: ${elf}")
+  endif()
+  find_program(qemu_i386 qemu-i386)
+  if(qemu_i386)
+    run("${qemu_i386}" -L /usr/i686-linux-gnu "${WORK}/c/flash" "${ex}/c/firmware.bin")
+  endif()
+endif()
+
+# A change to the tool's sources rebuilds the host tool and the embedding.
+if(mode STREQUAL "subdir")
+  file(APPEND "${WORK}/embedsrc/src/emit.h" "\n// changed under a build\n")
+  run(${cmake} --build "${WORK}/cxx")
+  if(NOT out MATCHES "Embedding")
+    message(FATAL_ERROR "a changed tool source did not rerun the embedding:\n${out}")
+  endif()
+endif()

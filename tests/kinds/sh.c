@@ -1,0 +1,7 @@
+/* The data is all this library holds. */
+int sh_unused(void);
+
+int sh_unused(void)
+{
+    return 0;
+}
