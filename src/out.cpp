@@ -25,7 +25,11 @@ void discard()
         return;
     // Emptied through the descriptor first: a hard link, a symbolic link or
     // /proc/self/fd may reach the file under a name we must not remove.
-    ftruncate(fd, 0);
+    if (ftruncate(fd, 0) != 0) {
+        // Nothing more to try; the date below still marks the file stale.
+    }
+    // Whatever name keeps the file, dated to the epoch it is older than any
+    // input to make and ninja, which regenerate it.
     const timespec epoch[2] = {{0, 0}, {0, 0}};
     futimens(fd, epoch);
     // The name may have been renamed away and reused since, or be a
