@@ -80,6 +80,7 @@ FILE *out_open(const char *path)
         return fo;
     int d = fcntl(fileno(fo), F_DUPFD_CLOEXEC, 3);
     if (d < 0) {
+        // Without it a failure could not be cleaned up; the file stays empty.
         fclose(fo);
         return nullptr;
     }

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
-// Opens path as fopen(path, "wt") does. For a regular file, from here on
-// SIGINT, SIGTERM and SIGHUP (unless ignored at start-up) discard the output
-// and end the run by the same signal.
+// Opens path as fopen(path, "wt") does; null if it cannot be opened or
+// kept track of. From here on a file-size limit makes a write fail instead
+// of killing the run, and for a regular file SIGINT, SIGTERM and SIGHUP
+// (unless ignored at start-up) discard the output and end the run by the
+// same signal.
 FILE *out_open(const char *path);
 
 // Closes fo. With complete set and a successful close the file is final,
