@@ -1,21 +1,34 @@
 #include "run.h"
 
 #include "emit.h"
+#include "out.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// A closed standard descriptor would go to the next file opened: the output
+// would receive the messages, or /dev/stdout would name the input.
+bool open_std()
+{
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd)
+            return false;
+    return true;
+}
+
 // Opening the output truncates it, so an input that is the output file
-// under another name must be caught first. Only regular files compare:
-// two names for one terminal or pipe are fine.
-bool same_file(FILE *fi, const char *path)
+// under another name must be caught first, also when the input cannot be
+// read (a write-only file). Only regular files compare: two names for one
+// terminal or pipe are fine.
+bool same_file(FILE *fi, const char *inputfile, const char *outputfile)
 {
     struct stat a, b;
-    return fstat(fileno(fi), &a) == 0 && stat(path, &b) == 0 &&
-           S_ISREG(a.st_mode) && S_ISREG(b.st_mode) &&
+    return (fi ? fstat(fileno(fi), &a) : stat(inputfile, &a)) == 0 &&
+           stat(outputfile, &b) == 0 && S_ISREG(a.st_mode) && S_ISREG(b.st_mode) &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -23,6 +36,10 @@ bool same_file(FILE *fi, const char *path)
 
 int main(int argc, char **argv)
 {
+    if (!open_std()) {
+        puts(msg_open);
+        return -1;
+    }
     if (argc != 4) {
         const char *name = argc > 0 ? argv[0] : "embedsrc";
         printf("%s - convert binary file to C code\n\nusage: %s variable inputfile outputfile\n",
@@ -34,30 +51,24 @@ int main(int argc, char **argv)
     const char *outputfile = argv[3];
 
     FILE *fi = fopen(inputfile, "rb");
-    if (fi && same_file(fi, outputfile)) {
+    if (same_file(fi, inputfile, outputfile)) {
         puts(msg_same);
         return -1;
     }
     // Both opens come before the check: a failed input still leaves an
     // empty output, as callers have come to expect.
-    FILE *fo = fopen(outputfile, "wt");
+    FILE *fo = out_open(outputfile);
     if (!fi || !fo) {
         puts(msg_open);
         return -1;
     }
 
-    // A build must not compile a partial source on its next run, so a
-    // regular output file is removed after a failure; a device or pipe is
-    // left alone.
-    struct stat st;
-    bool reg = fstat(fileno(fo), &st) == 0 && S_ISREG(st.st_mode);
     emit_result r = emit_array(fi, fo, variable);
     fclose(fi);
-    bool closed = fclose(fo) == 0;
-    if (r == emit_ok && closed)
+    // An output that is not complete and closed is discarded before the
+    // message, which may itself be going to that file.
+    if (out_close(fo, r == emit_ok))
         return 0;
-    if (reg)
-        unlink(outputfile);
     puts(r == emit_read_error ? msg_read : msg_write);
     return -1;
 }

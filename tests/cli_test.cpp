@@ -1,8 +1,7 @@
 // The built tool in real processes, on real files, pipes and devices.
-#include "util.h"
+#include "tool.h"
 
-#include <gtest/gtest.h>
-
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,37 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string tool = EMBEDSRC_BIN;
-
-class cli : public testing::Test {
-protected:
-    tmpdir dir;
-
-    proc embed(std::vector<std::string> args, std::optional<std::string> in = std::nullopt,
-               std::function<void()> setup = nullptr)
-    {
-        args.insert(args.begin(), tool);
-        return run({args, "", dir.path, in, setup});
-    }
-
-    // What a failed run must look like: one message, status 255, quiet stderr.
-    static void expect_failure(const proc &p, const std::string &msg)
-    {
-        EXPECT_EQ(p.status, 255);
-        EXPECT_EQ(p.out, msg + "\n");
-        EXPECT_EQ(p.err, "");
-    }
-
-    // What a successful run must look like, and the file it wrote.
-    void expect_success(const proc &p, const std::string &in, const std::string &out)
-    {
-        EXPECT_EQ(p.status, 0);
-        EXPECT_EQ(p.out, "");
-        EXPECT_EQ(p.err, "");
-        EXPECT_EQ(decode(slurp(dir / out), "x"), in);
-    }
-};
 
 TEST_F(cli, wrong_command_line_prints_usage_and_touches_nothing)
 {
@@ -102,6 +70,18 @@ TEST_F(cli, streams_from_a_pipe_and_to_standard_output)
     p = embed({"x", "in", "/dev/null"});
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.out, "");
+
+    // Standard output reopened by name starts the file afresh, even when
+    // the shell opened it to append (>>).
+    fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+    spit(dir / "log", "previous contents\n");
+    std::string log = dir / "log";
+    p = embed({"x", "in", "stdout"}, std::nullopt, [log] {
+        int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+        dup2(fd, 1);
+        close(fd);
+    });
+    expect_success(p, in, "log");
 }
 
 TEST_F(cli, directory_as_input_is_a_read_error)
@@ -123,15 +103,19 @@ TEST_F(cli, full_device_is_a_write_error)
 TEST_F(cli, file_size_limit_part_way_is_a_write_error_and_removes_output)
 {
     spit(dir / "in", random_bytes(1 << 20, 4));
-    for (rlim_t limit : {rlim_t(10), rlim_t(4096), rlim_t(200000), rlim_t(4000000)}) {
-        proc p = embed({"x", "in", "out"}, std::nullopt, [limit] {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit r{limit, limit};
-            setrlimit(RLIMIT_FSIZE, &r);
-        });
-        expect_failure(p, "Error writing output file");
-        EXPECT_FALSE(fs::exists(dir / "out")) << "limit " << limit;
-    }
+    // SIGXFSZ at its default, as `ulimit -f` in a shell leaves it, would
+    // kill the run mid-file.
+    for (auto action : {SIG_IGN, SIG_DFL})
+        for (rlim_t limit : {rlim_t(10), rlim_t(4096), rlim_t(200000), rlim_t(4000000)}) {
+            proc p = embed({"x", "in", "out"}, std::nullopt, [limit, action] {
+                signal(SIGXFSZ, action);
+                rlimit r{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &r);
+            });
+            expect_failure(p, "Error writing output file");
+            EXPECT_FALSE(fs::exists(dir / "out"))
+                << "limit " << limit << (action == SIG_DFL ? ", SIGXFSZ default" : "");
+        }
 }
 
 TEST_F(cli, same_file_under_another_name_is_refused)
@@ -145,6 +129,11 @@ TEST_F(cli, same_file_under_another_name_is_refused)
     }
     expect_failure(embed({"x", "soft", "hard"}), "Input and output are the same file");
     EXPECT_EQ(slurp(dir / "in"), "precious");
+
+    // A device is never the same file, not even as itself.
+    proc p = embed({"x", "/dev/null", "/dev/null"});
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, "");
 }
 
 } // namespace

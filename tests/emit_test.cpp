@@ -135,4 +135,25 @@ TEST(emit_faults, write_error_is_reported_at_every_offset)
     }
 }
 
+// A sink may fail one write and take the next ones again (a full disk that
+// someone clears); the data of the failed call is lost all the same.
+TEST(emit_faults, one_failed_write_call_is_reported_and_ends_the_run)
+{
+    struct {
+        const char *name;
+        std::string in, variable;
+    } cases[] = {{"small", random_bytes(100, 16), "x"},
+                 {"blocks", random_bytes(3 * inblock + 10, 17), "x"},
+                 {"name_longer_than_the_buffer", random_bytes(100, 18), std::string(20000, 'v')}};
+    for (auto &c : cases) {
+        size_t calls = emit(c.in, c.variable).writes;
+        ASSERT_GT(calls, 0u) << c.name;
+        for (size_t k = 0; k < calls; k++) {
+            emitted r = emit(c.in, c.variable, never, never, k);
+            EXPECT_EQ(r.r, emit_write_error) << c.name << ": write call " << k << " of " << calls;
+            EXPECT_EQ(r.writes, k + 1) << c.name << ": went on writing after call " << k;
+        }
+    }
+}
+
 } // namespace

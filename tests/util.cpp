@@ -97,6 +97,8 @@ struct cookie {
     std::string data;
     size_t pos = 0;
     size_t limit = never;
+    size_t failing = never; // the one write call that fails
+    size_t calls = 0;
 };
 
 ssize_t cookie_read(void *c, char *buf, size_t size)
@@ -113,6 +115,8 @@ ssize_t cookie_read(void *c, char *buf, size_t size)
 ssize_t cookie_write(void *c, const char *buf, size_t size)
 {
     auto *k = static_cast<cookie *>(c);
+    if (k->calls++ == k->failing)
+        return 0;
     size_t n = std::min(size, k->limit - k->data.size());
     k->data.append(buf, n);
     return ssize_t(n); // 0 is how a cookie stream reports a failed write
@@ -121,17 +125,18 @@ ssize_t cookie_write(void *c, const char *buf, size_t size)
 } // namespace
 
 emitted emit(const std::string &in, const std::string &variable, size_t read_limit,
-             size_t write_limit)
+             size_t write_limit, size_t failing_write)
 {
-    cookie ci{in, 0, read_limit}, co{"", 0, write_limit};
+    cookie ci{in, 0, read_limit}, co{"", 0, write_limit, failing_write};
     FILE *fi = fopencookie(&ci, "rb", {cookie_read, nullptr, nullptr, nullptr});
     FILE *fo = fopencookie(&co, "w", {nullptr, cookie_write, nullptr, nullptr});
     if (!fi || !fo)
         throw std::runtime_error("fopencookie");
     emit_result r = emit_array(fi, fo, variable.c_str());
+    size_t writes = co.calls;
     fclose(fi);
     fclose(fo);
-    return {r, co.data};
+    return {r, co.data, writes};
 }
 
 std::string random_bytes(size_t n, unsigned seed)
@@ -181,7 +186,7 @@ tmpdir::~tmpdir()
     std::filesystem::remove_all(path, ec);
 }
 
-proc run(const spawn &s)
+child start(const spawn &s)
 {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
@@ -213,12 +218,21 @@ proc run(const spawn &s)
         fcntl(in[1], F_SETFL, O_NONBLOCK); // a blocking write could wait on our own read
     else
         close(in[1]);
+    return {pid, s.in ? in[1] : -1, out[0], err[0]};
+}
 
+proc finish(const child &c, const std::string *in)
+{
     // Feed and drain at once, so neither side blocks on a full pipe.
     signal(SIGPIPE, SIG_IGN);
     proc r{};
     size_t fed = 0;
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {s.in ? in[1] : -1, POLLOUT, 0}};
+    int feed = c.in;
+    if (!in && feed >= 0) {
+        close(feed);
+        feed = -1;
+    }
+    pollfd fds[3] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}, {feed, POLLOUT, 0}};
     std::string *sink[2] = {&r.out, &r.err};
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         if (poll(fds, 3, -1) < 0)
@@ -236,10 +250,10 @@ proc run(const spawn &s)
             }
         }
         if (fds[2].fd >= 0 && fds[2].revents) {
-            ssize_t n = write(fds[2].fd, s.in->data() + fed, s.in->size() - fed);
+            ssize_t n = write(fds[2].fd, in->data() + fed, in->size() - fed);
             if (n > 0)
                 fed += size_t(n);
-            if ((n < 0 && errno != EAGAIN) || fed == s.in->size()) {
+            if ((n < 0 && errno != EAGAIN) || fed == in->size()) {
                 close(fds[2].fd);
                 fds[2].fd = -1;
             }
@@ -248,7 +262,12 @@ proc run(const spawn &s)
     if (fds[2].fd >= 0)
         close(fds[2].fd);
     int st;
-    waitpid(pid, &st, 0);
+    waitpid(c.pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
+}
+
+proc run(const spawn &s)
+{
+    return finish(start(s), s.in ? &*s.in : nullptr);
 }

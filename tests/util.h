@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,17 @@ size_t expected_size(size_t n, size_t len);
 std::string geometry_fault(const std::string &src, const std::string &variable, size_t n);
 
 // Runs emit_array from and to memory. Reading fails once read_limit bytes
-// have been read, writing once write_limit bytes have been written.
+// have been read, writing once write_limit bytes have been written; the
+// write call numbered failing_write (from 0) fails alone, and the ones
+// after it succeed again.
 constexpr size_t never = size_t(-1);
 struct emitted {
     emit_result r;
     std::string out;
+    size_t writes; // write calls made before emit_array returned
 };
 emitted emit(const std::string &in, const std::string &variable, size_t read_limit = never,
-             size_t write_limit = never);
+             size_t write_limit = never, size_t failing_write = never);
 
 std::string random_bytes(size_t n, unsigned seed);
 std::string all_bytes(); // 0x00 to 0xff in order
@@ -59,3 +63,12 @@ struct spawn {
 };
 
 proc run(const spawn &s);
+
+// A child started without waiting, for tests that act on it mid-run.
+struct child {
+    pid_t pid;
+    int in, out, err; // our ends of its pipes; in is -1 without s.in
+};
+child start(const spawn &s);
+// Feeds it `in`, if given, collects what it prints and waits for its end.
+proc finish(const child &c, const std::string *in = nullptr);

@@ -1,0 +1,437 @@
+// What a failed or interrupted run leaves behind: never partial source in a
+// regular file, whatever name reaches it, and never a name that is not the
+// tool's own removed.
+#include "tool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string msg_write = "Error writing output file";
+
+// Makes the writes fail part-way through a 1 MiB input, with SIGXFSZ left
+// at its default as a shell's `ulimit -f` leaves it.
+std::function<void()> size_limit(rlim_t limit = 200000)
+{
+    return [limit] {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+    };
+}
+
+std::function<void()> both(std::function<void()> a, std::function<void()> b)
+{
+    return [a, b] {
+        if (a)
+            a();
+        if (b)
+            b();
+    };
+}
+
+// Stands in for the parent's standard output: a regular file of the test's.
+std::function<void()> stdout_to(const fs::path &p, int flags = O_TRUNC)
+{
+    std::string path = p;
+    return [path, flags] {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
+        dup2(fd, 1);
+        close(fd);
+    };
+}
+
+bool emptied(const fs::path &p)
+{
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// Dated to the epoch, so that make and ninja see it older than any input.
+bool dated_to_epoch(const fs::path &p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec == 0;
+}
+
+bool gone(const fs::path &p)
+{
+    return !fs::exists(fs::symlink_status(p));
+}
+
+// Polls for cond, up to a deadline far beyond any normal run, so that a
+// tool that never gets there fails the test instead of hanging it.
+bool eventually(const std::function<bool()> &cond)
+{
+    for (int i = 0; i < 3000; i++) {
+        if (cond())
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// The writing end of a FIFO, once the tool has opened it for reading.
+// Through it the test pauses the tool between input blocks.
+int feeder(const fs::path &fifo)
+{
+    signal(SIGPIPE, SIG_IGN); // the tool may stop reading at any time
+    int fd = -1;
+    eventually([&] {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    });
+    if (fd >= 0)
+        fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
+void feed(int fd, const std::string &data)
+{
+    for (size_t done = 0; done < data.size();) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0)
+            return;
+        done += size_t(n);
+    }
+}
+
+// One input block of the tool, which it converts and writes before it
+// reads again.
+const std::string block = random_bytes(21 * 1536, 30);
+
+bool written(const fs::path &p)
+{
+    std::error_code ec;
+    return fs::file_size(p, ec) > 0 && !ec;
+}
+
+// A signal the test runner's own parent ignored must not hide a fault.
+void default_signals()
+{
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        signal(s, SIG_DFL);
+}
+
+class cleanup : public cli {
+protected:
+    // Permissions bind root only through another user: as root (as in CI)
+    // the child runs as nobody, in a test folder opened to it; otherwise it
+    // runs as ourselves. Nothing when that cannot be arranged here.
+    struct user {
+        std::function<void()> setup; // empty: as ourselves
+        uid_t uid;
+        gid_t gid;
+        void own(const fs::path &p) const
+        {
+            if (setup && lchown(p.c_str(), uid, gid) != 0)
+                throw std::runtime_error("chown " + p.string());
+        }
+    };
+    std::optional<user> unprivileged()
+    {
+        if (geteuid() != 0)
+            return user{nullptr, 0, 0};
+        passwd *pw = getpwnam("nobody");
+        if (!pw)
+            return std::nullopt;
+        uid_t uid = pw->pw_uid;
+        gid_t gid = pw->pw_gid;
+        user u{[uid, gid] {
+                   if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                       _exit(121);
+               },
+               uid, gid};
+        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec |
+                                      fs::perms::others_exec);
+        // The folders above the tool may be closed to nobody.
+        if (embed({}, std::nullopt, u.setup).status != 255)
+            return std::nullopt;
+        return u;
+    }
+};
+
+TEST_F(cleanup, failed_output_is_emptied_and_only_its_own_name_removed)
+{
+    spit(dir / "in", random_bytes(1 << 20, 31));
+    struct {
+        const char *name;
+        std::function<void()> make;
+        std::string output;
+        std::vector<std::string> removed, emptied, links;
+    } cases[] = {
+        {"plain", [] {}, "out", {"out"}, {}, {}},
+        {"symbolic_link", [&] {
+             spit(dir / "target", "old");
+             fs::create_symlink("target", dir / "link");
+         },
+         "link", {}, {"target"}, {"link"}},
+        {"hard_link", [&] {
+             spit(dir / "out", "old");
+             fs::create_hard_link(dir / "out", dir / "other");
+         },
+         "out", {"out"}, {"other"}, {}},
+        {"linked_folder", [&] {
+             fs::create_directory(dir / "real");
+             fs::create_directory_symlink("real", dir / "folder");
+         },
+         "folder/out", {"real/out"}, {}, {"folder"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        expect_failure(embed({"x", "in", c.output}, std::nullopt, size_limit()), msg_write);
+        for (auto &n : c.removed)
+            EXPECT_TRUE(gone(dir / n)) << n;
+        for (auto &n : c.emptied) {
+            EXPECT_TRUE(emptied(dir / n)) << n;
+            EXPECT_TRUE(dated_to_epoch(dir / n)) << n;
+        }
+        for (auto &n : c.links)
+            EXPECT_TRUE(fs::is_symlink(dir / n)) << n << " was removed";
+        for (auto &e : fs::directory_iterator(dir.path))
+            if (e.path().filename() != "in")
+                fs::remove_all(e.path());
+    }
+}
+
+TEST_F(cleanup, failed_output_that_is_standard_output_holds_only_the_message)
+{
+    spit(dir / "in", random_bytes(1 << 20, 32));
+    // Our own link, never the machine's /dev/stdout: as root a fault here
+    // would delete that.
+    fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+    for (std::string out : {"stdout", "/proc/self/fd/1"}) {
+        proc p = embed({"x", "in", out}, std::nullopt, both(size_limit(), stdout_to(dir / "log")));
+        EXPECT_EQ(p.status, 255) << out;
+        EXPECT_EQ(p.out + p.err, "") << out;
+        EXPECT_EQ(slurp(dir / "log"), msg_write + "\n") << out;
+        EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+    }
+}
+
+TEST_F(cleanup, output_renamed_and_replaced_mid_run_is_emptied_and_the_new_file_kept)
+{
+    mkfifo((dir / "fifo").c_str(), 0600);
+    for (bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "file-size limit");
+        fs::remove(dir / "out");
+        fs::remove(dir / "moved");
+        child c = launch({"x", "fifo", "out"}, both(default_signals, size_limit()));
+        int fd = feeder(dir / "fifo");
+        ASSERT_GE(fd, 0);
+        feed(fd, block);
+        ASSERT_TRUE(eventually([&] { return written(dir / "out"); }));
+        fs::rename(dir / "out", dir / "moved");
+        spit(dir / "out", "someone else's");
+        if (by_signal)
+            kill(c.pid, SIGTERM);
+        else
+            for (int k = 0; k < 3; k++)
+                feed(fd, block);
+        close(fd);
+        proc p = finish(c);
+        if (by_signal)
+            EXPECT_EQ(p.status, 128 + SIGTERM);
+        else
+            expect_failure(p, msg_write);
+        EXPECT_EQ(slurp(dir / "out"), "someone else's");
+        EXPECT_TRUE(emptied(dir / "moved"));
+    }
+}
+
+TEST_F(cleanup, output_in_a_folder_that_cannot_be_written_is_emptied_and_dated)
+{
+    auto u = unprivileged();
+    if (!u)
+        GTEST_SKIP() << "cannot run the tool as nobody here";
+    spit(dir / "in", random_bytes(1 << 20, 33));
+    fs::create_directory(dir / "ro");
+    spit(dir / "ro/out", "old");
+    u->own(dir / "ro/out");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    proc p = embed({"x", "in", "ro/out"}, std::nullopt, both(size_limit(), u->setup));
+    fs::permissions(dir / "ro", fs::perms::owner_all);
+    expect_failure(p, msg_write);
+    EXPECT_TRUE(emptied(dir / "ro/out"));
+    EXPECT_TRUE(dated_to_epoch(dir / "ro/out"));
+}
+
+TEST_F(cleanup, write_only_file_as_input_and_output_is_refused_and_kept)
+{
+    auto u = unprivileged();
+    if (!u)
+        GTEST_SKIP() << "cannot run the tool as nobody here";
+    spit(dir / "f", "precious");
+    fs::create_hard_link(dir / "f", dir / "hard");
+    fs::create_symlink("f", dir / "soft");
+    u->own(dir / "f");
+    fs::permissions(dir / "f", fs::perms::owner_write);
+    std::vector<std::vector<std::string>> runs = {
+        {"x", "f", "f"}, {"x", "f", "hard"}, {"x", "f", "soft"}, {"x", "soft", "hard"}};
+    for (auto &args : runs) {
+        proc p = embed(args, std::nullopt, u->setup);
+        expect_failure(p, "Input and output are the same file");
+        fs::permissions(dir / "f", fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(slurp(dir / "f"), "precious") << args[2];
+        fs::permissions(dir / "f", fs::perms::owner_read, fs::perm_options::remove);
+    }
+}
+
+TEST_F(cleanup, closed_standard_descriptors_are_not_taken_by_the_files)
+{
+    fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+    for (std::vector<int> closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}}) {
+        SCOPED_TRACE(closed.size() == 1 ? "1 closed" : "0, 1 and 2 closed");
+        auto shut = [closed] {
+            for (int fd : closed)
+                close(fd);
+            alarm(30); // a tool writing into its own input would never end
+        };
+        proc p = embed({"x", "missing", "out"}, std::nullopt, shut);
+        EXPECT_EQ(p.status, 255);
+        EXPECT_TRUE(emptied(dir / "out")) << "the message went into the output";
+
+        // Standard output is /dev/null then, so /dev/stdout is too.
+        p = embed({"x", "/dev/stdin", "stdout"}, random_bytes(100000, 34), shut);
+        EXPECT_EQ(p.status, 0);
+    }
+}
+
+TEST_F(cleanup, each_signal_mid_run_discards_the_output_and_ends_the_run)
+{
+    mkfifo((dir / "fifo").c_str(), 0600);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        for (bool via_link : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(sig)) + (via_link ? ", through a link" : ""));
+            if (via_link)
+                fs::create_symlink("target", dir / "link");
+            child c = launch({"x", "fifo", via_link ? "link" : "out"}, default_signals);
+            int fd = feeder(dir / "fifo");
+            ASSERT_GE(fd, 0);
+            feed(fd, block);
+            ASSERT_TRUE(eventually([&] { return written(dir / (via_link ? "target" : "out")); }));
+            kill(c.pid, sig);
+            proc p = finish(c);
+            close(fd);
+            EXPECT_EQ(p.status, 128 + sig);
+            EXPECT_EQ(p.out + p.err, "");
+            if (via_link) {
+                EXPECT_TRUE(fs::is_symlink(dir / "link"));
+                EXPECT_TRUE(emptied(dir / "target"));
+                EXPECT_TRUE(dated_to_epoch(dir / "target"));
+                fs::remove(dir / "link");
+                fs::remove(dir / "target");
+            } else {
+                EXPECT_TRUE(gone(dir / "out"));
+            }
+        }
+}
+
+TEST_F(cleanup, signal_ignored_at_start_stays_ignored)
+{
+    mkfifo((dir / "fifo").c_str(), 0600);
+    child c = launch({"x", "fifo", "out"}, [] { signal(SIGHUP, SIG_IGN); });
+    int fd = feeder(dir / "fifo");
+    ASSERT_GE(fd, 0);
+    feed(fd, block);
+    ASSERT_TRUE(eventually([&] { return written(dir / "out"); }));
+    kill(c.pid, SIGHUP);
+    feed(fd, block);
+    close(fd);
+    expect_success(finish(c), block + block, "out");
+}
+
+TEST_F(cleanup, reader_that_quit_ends_the_run_by_sigpipe)
+{
+    spit(dir / "in", random_bytes(1 << 20, 35));
+    mkfifo((dir / "fifo").c_str(), 0600);
+    int fd = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    child c = launch({"x", "in", "fifo"});
+    char buf[4096];
+    EXPECT_TRUE(eventually([&] { return read(fd, buf, sizeof buf) > 0; }));
+    close(fd);
+    proc p = finish(c);
+    EXPECT_EQ(p.status, 128 + SIGPIPE);
+    EXPECT_EQ(p.out + p.err, "");
+}
+
+TEST_F(cleanup, endless_input_into_a_full_device_stops_at_the_first_failed_write)
+{
+    proc p = embed({"x", "/dev/zero", "/dev/full"}, std::nullopt, [] { alarm(30); });
+    expect_failure(p, msg_write);
+}
+
+TEST_F(cleanup, name_longer_than_the_stream_buffer_whose_header_fails_is_reported)
+{
+    spit(dir / "empty", "");
+    std::string name(20000, 'v');
+    expect_failure(embed({name, "empty", "/dev/full"}), msg_write);
+    expect_failure(embed({name, "empty", "out"}, std::nullopt, size_limit(4096)), msg_write);
+    EXPECT_TRUE(gone(dir / "out"));
+}
+
+TEST_F(cleanup, failing_close_is_reported_and_the_output_removed)
+{
+#ifndef FAIL_CLOSE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
+    spit(dir / "in", random_bytes(5000, 36));
+    auto preload = [] { setenv("LD_PRELOAD", FAIL_CLOSE_LIB, 1); };
+    expect_failure(embed({"x", "in", "out"}, std::nullopt, preload), msg_write);
+    EXPECT_TRUE(gone(dir / "out"));
+    // The stream is closed by then; the file is still emptied.
+    fs::create_symlink("target", dir / "link");
+    expect_failure(embed({"x", "in", "link"}, std::nullopt, preload), msg_write);
+    EXPECT_TRUE(emptied(dir / "target"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+#endif
+}
+
+// Inode numbers repeat across file systems: each fresh tmpfs gives its
+// first file the same one.
+TEST_F(cleanup, same_inode_on_two_file_systems_is_not_the_same_file)
+{
+    // In a mount namespace of this test's own, the mounts vanish with it.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        GTEST_SKIP() << "cannot mount here: " << strerror(errno);
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "b");
+    if (mount("tmpfs", (dir / "a").c_str(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << strerror(errno);
+    struct unmount {
+        std::string a, b;
+        ~unmount()
+        {
+            umount2(a.c_str(), MNT_DETACH);
+            umount2(b.c_str(), MNT_DETACH);
+        }
+    } mounts{dir / "a", dir / "b"};
+    if (mount("tmpfs", (dir / "b").c_str(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << strerror(errno);
+    std::string in = random_bytes(1000, 37);
+    spit(dir / "a/f", in);
+    spit(dir / "b/f", "old");
+    struct stat a, b;
+    if (stat((dir / "a/f").c_str(), &a) != 0 || stat((dir / "b/f").c_str(), &b) != 0 ||
+        a.st_ino != b.st_ino)
+        GTEST_SKIP() << "the two files got different inode numbers";
+    expect_success(embed({"x", "a/f", "b/f"}), in, "b/f");
+}
+
+} // namespace
