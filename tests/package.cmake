@@ -4,7 +4,8 @@
 # a check needs, the check is skipped.
 #
 #   cmake -DKIND=deb|lintian|rpm -DCPACK=<cpack> -DBUILD=<build tree> -DWORK=<scratch> \
-#         -DVERSION=<version> -DGZIP=<gzip> -DREADELF=<readelf> -P package.cmake
+#         -DVERSION=<version> -DGZIP=<gzip> -DREADELF=<readelf> -DCOMPILER=<C++ compiler id> \
+#         -P package.cmake
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -63,7 +64,14 @@ if(KIND STREQUAL "lintian")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "lintian failed (${rc}):\n${tags}${err}")
   endif()
-  foreach(tag binary-has-unneeded-section hardening-no-bindnow hardening-no-fortify-functions)
+  set(absent binary-has-unneeded-section hardening-no-bindnow)
+  # In C++, glibc checks printf through a GCC builtin that clang lacks, and
+  # the tool makes no other call that clang checks: lintian finds nothing
+  # fortified to credit.
+  if(NOT COMPILER STREQUAL "Clang")
+    list(APPEND absent hardening-no-fortify-functions)
+  endif()
+  foreach(tag IN LISTS absent)
     refuse("lintian's report" "${tags}" "${tag}")
   endforeach()
   return()
@@ -139,4 +147,4 @@ run("${READELF}" -lW "${tool}")
 expect("the program headers" "${out}" "\n *GNU_RELRO ")
 run("${READELF}" -dW "${tool}")
 expect("the dynamic section" "${out}" "\\(FLAGS\\) *BIND_NOW")
-expect("the dynamic section" "${out}" "\\(FLAGS_1\\) *Flags:[^\n]* PIE")
+expect("the dynamic section" "${out}" "\\(FLAGS_1\\)[^\n]* PIE")
