@@ -7,13 +7,7 @@
 #   cmake -DSOURCE=<repo> -DBUILD=<build tree> -DWORK=<scratch> \
 #         -DGENERATOR=<generator> -DMODE=install|subdir -P consumer.cmake
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${SOURCE}/examples" DESTINATION "${WORK}")

@@ -13,13 +13,7 @@
 #
 # Prints "SKIP:" and stops when the cross tools are not installed.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 string(REGEX MATCH "^[^.]+" arch "${CASE}")
 string(REGEX MATCH "[^.]+$" mode "${CASE}")

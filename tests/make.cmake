@@ -6,13 +6,7 @@
 #
 #   cmake -DSOURCE=<repo> -DTOOL=<embedsrc> -DWORK=<scratch> -DCC=gcc|clang -P make.cmake
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 find_program(MAKE make)
 find_program(compiler ${CC})

@@ -6,13 +6,7 @@
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DHOST=gcc|clang|aarch64 -P meson.cmake
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 find_program(MESON meson)
 find_program(NINJA ninja)
