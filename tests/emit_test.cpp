@@ -21,33 +21,56 @@ std::ostream &operator<<(std::ostream &o, const sized &s)
     return o << s.name;
 }
 
-class emit_format : public testing::TestWithParam<sized> {};
+// Each kernel on each input; the scalar kernel is the reference.
+class emit_format : public testing::TestWithParam<std::tuple<named_kernel, sized>> {};
 
 TEST_P(emit_format, decodes_to_input_with_documented_geometry)
 {
-    const std::string &in = GetParam().bytes;
-    emitted r = emit(in, "data");
+    kernel k = std::get<0>(GetParam()).k;
+    if (!kernel_supported(k))
+        GTEST_SKIP() << "this processor or build lacks the " << std::get<0>(GetParam()).name
+                     << " kernel";
+    const std::string &in = std::get<1>(GetParam()).bytes;
+    emitted r = emit(in, "data", never, never, k);
     ASSERT_EQ(r.r, emit_ok);
     EXPECT_EQ(r.out.size(), expected_size(in.size(), 4));
     EXPECT_EQ(geometry_fault(r.out, "data", in.size()), "");
     auto back = decode(r.out, "data");
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == in);
+    EXPECT_TRUE(r.out == emit(in, "data", never, never, kernel_scalar).out);
+}
+
+// Byte j of line i is (i + 11 j) mod 256, so every position of a line sees
+// every byte value.
+std::string every_value_everywhere()
+{
+    std::string s;
+    for (int i = 0; i < 256; i++)
+        for (int j = 0; j < 21; j++)
+            s += char(i + 11 * j);
+    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     sizes, emit_format,
-    testing::Values(sized{"empty", ""}, sized{"one", "\x7f"}, sized{"s20", random_bytes(20, 1)},
+    testing::Combine(testing::ValuesIn(kernels), testing::Values(
+                    sized{"empty", ""}, sized{"one", "\x7f"}, sized{"s20", random_bytes(20, 1)},
                     sized{"s21", random_bytes(21, 2)}, sized{"s22", random_bytes(22, 3)},
                     sized{"s42", random_bytes(42, 4)}, sized{"s43", random_bytes(43, 5)},
                     sized{"all_byte_values", all_bytes()},
+                    sized{"every_value_at_every_position", every_value_everywhere()},
+                    sized{"s189", random_bytes(9 * 21, 16)},
+                    sized{"s197", random_bytes(9 * 21 + 8, 17)},
                     sized{"text", "0123456789abcdefABCDEF\"\\\n\r\t?'"},
                     sized{"block_less_one", random_bytes(inblock - 1, 6)},
                     sized{"block", random_bytes(inblock, 7)},
                     sized{"block_plus_one", random_bytes(inblock + 1, 8)},
                     sized{"blocks_and_part", random_bytes(3 * inblock + 10, 9)},
-                    sized{"random_4mib", random_bytes(4 << 20, 10)}),
-    [](const auto &info) { return std::string(info.param.name); });
+                    sized{"random_4mib", random_bytes(4 << 20, 10)})),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(emit_text, exact_output_for_small_inputs)
 {
