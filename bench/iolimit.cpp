@@ -13,7 +13,7 @@
 namespace {
 
 // embedsrc's output for n input bytes and a name of len, without the trailer.
-size_t grown(size_t n, size_t len)
+constexpr size_t grown(size_t n, size_t len)
 {
     return 43 + len + 4 * n + 6 * (n / 21);
 }
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     }
     // As in embedsrc: the input block aligned, and each write from an
     // address that matches the file offset modulo 64.
-    const size_t block = 32768;
+    constexpr size_t block = 32768;
     alignas(64) static char in[block];
     alignas(64) static char out[64 + grown(block, 0) + 64];
     memset(out, 'x', sizeof out);
