@@ -4,10 +4,11 @@
 
 namespace {
 
-// Blocks hold whole lines, so in steady state every line goes through the
-// kernel; the output block stays small enough for the cache.
-constexpr size_t inblock = width * 1536;
-constexpr size_t outblock = inblock / width * linelen;
+// A whole number of stdio's 4 KiB blocks, so that each is read straight
+// into our buffer in one call; the output block stays small enough for the
+// cache. Lines cross from one block to the next.
+constexpr size_t inblock = 32768;
+constexpr size_t outblock = 4 * inblock + (inblock / width + 1) * eollen;
 
 // Writes the text of in[0..n) at out and returns the end. pos is the
 // position, from 1, of the next escape on the current line; it carries over

@@ -6,10 +6,10 @@
 
 namespace {
 
-// The emitter reads 21 * 1536 bytes at a time and writes the 138240 bytes
-// they become; faults are placed at and around those edges.
-constexpr size_t inblock = 21 * 1536;
-constexpr size_t outblock = inblock * 4 + inblock / 21 * 6;
+// The emitter reads 32 KiB at a time, which ends a block 8 bytes into a
+// line, and writes what each block becomes; faults are placed at and around
+// those edges.
+constexpr size_t inblock = 32768;
 
 struct sized {
     const char *name;
@@ -146,8 +146,11 @@ TEST(emit_faults, write_error_is_reported_at_every_offset)
             // output block.
             add_range(at, 0, c.variable.size() + 400);
             add_range(at, total - 2 * c.variable.size() - 400, total);
-            for (size_t edge = outblock; edge < total; edge += outblock)
+            for (size_t n = inblock; n < c.in.size(); n += inblock) {
+                // The header and the text of n bytes, without the trailer.
+                size_t edge = expected_size(n, c.variable.size()) - 54 - 2 * c.variable.size();
                 add_range(at, edge - 270, std::min(total, edge + 270));
+            }
         }
         for (size_t n : at) {
             emitted r = emit(c.in, c.variable, never, n);
