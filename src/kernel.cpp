@@ -185,13 +185,16 @@ kernel kernel_pick()
 
 char *encode_lines(kernel k, const unsigned char *in, size_t lines, char *out)
 {
+    switch (k) {
 #if defined(__x86_64__)
-    if (k == kernel_avx2)
+    case kernel_avx2:
         return lines_avx2(in, lines, out);
-    if (k == kernel_ssse3)
+    case kernel_ssse3:
         return lines_ssse3(in, lines, out);
 #endif
-    return lines_scalar(in, lines, out);
+    default:
+        return lines_scalar(in, lines, out);
+    }
 }
 
 char *encode_escapes(const unsigned char *in, size_t n, char *out)
