@@ -55,10 +55,11 @@ __attribute__((target("avx2"))) inline void line_avx2(const unsigned char *in, c
                                             '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f');
     const __m256i low = _mm256_set1_epi8(15);
     const __m256i bsx = _mm256_set1_epi16('\\' | 'x' << 8);
-    // Input words 0, 2, 4 to the low lane and 1, 3, 5 to the high one, so
-    // that the in-lane unpacks leave escapes 0-7, 8-15 and 16-23 in order.
+    // Groups of four input bytes 0, 2, 4 to the low lane and 1, 3, 5 to the
+    // high one, so that the in-lane unpacks leave escapes 0-7, 8-15 and
+    // 16-23 in order in three registers.
     const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    // The break goes over escapes 21 and 22 of the last register.
+    // The break goes over bytes 20 to 25 of the last, right after escape 20.
     const __m256i eolv = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                           '"', '\n', ' ', ' ', ' ', '"', 0, 0, 0, 0, 0, 0);
     const __m256i eolmask = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -134,7 +135,8 @@ __attribute__((target("ssse3"))) char *lines_ssse3(const unsigned char *in, size
         __m128i h, l;
         digits_ssse3(t, h, l);
         __m128i a = _mm_unpacklo_epi8(h, l), b = _mm_unpackhi_epi8(h, l);
-        // Escape 20 and three more are stored, and the break over those three.
+        // Escape 20 goes out with three more that the break and the next
+        // line overwrite.
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 64), _mm_unpacklo_epi16(bsx, a));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 80), _mm_unpackhi_epi16(bsx, a));
         memcpy(out + 84, eolpad, 8);
