@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                     sized{"block", random_bytes(inblock, 7)},
                     sized{"block_plus_one", random_bytes(inblock + 1, 8)},
                     sized{"blocks_and_part", random_bytes(3 * inblock + 10, 9)},
+                    // 21 blocks end at each of the 21 positions of a line.
+                    sized{"block_edges_at_every_position", random_bytes(21 * inblock + 3, 18)},
                     sized{"random_4mib", random_bytes(4 << 20, 10)})),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
