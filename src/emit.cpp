@@ -42,10 +42,10 @@ char *encode(kernel k, const unsigned char *in, size_t n, char *out, int &pos)
 emit_result emit_array(FILE *fi, FILE *fo, const char *variable, kernel k)
 {
     // write() and read() copy fastest when the buffer's address and the
-    // file offset agree modulo 64. stdio writes a large block straight from
-    // our memory from the first byte at a multiple of its buffer size, so
-    // each block starts as far past a 64-byte boundary as the text before
-    // it reaches past one, whatever the length of the name.
+    // file offset agree modulo 64. stdio tops up its own buffer to the next
+    // multiple of its size and writes the rest of a large block straight
+    // from ours, so each block is placed as far past a 64-byte boundary as
+    // the output before it reaches past one, whatever the name's length.
     alignas(64) static unsigned char in[inblock];
     alignas(64) static char out[64 + outblock];
 
