@@ -2,10 +2,13 @@
 // a line, and a length constant.
 #pragma once
 
+#include "kernel.h"
+
 #include <cstdio>
 
 enum emit_result { emit_ok, emit_read_error, emit_write_error };
 
 // Reads fi to its end and writes the declarations of v_mpg_<variable> and
-// v_mpg_<variable>_length to fo, flushed. Closes neither stream.
-emit_result emit_array(FILE *fi, FILE *fo, const char *variable);
+// v_mpg_<variable>_length to fo, flushed, turning whole lines into text with
+// kernel k. Closes neither stream.
+emit_result emit_array(FILE *fi, FILE *fo, const char *variable, kernel k = kernel_pick());

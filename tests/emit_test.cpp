@@ -6,10 +6,10 @@
 
 namespace {
 
-// The emitter reads 21 * 1536 bytes at a time and writes the 138240 bytes
-// they become; faults are placed at and around those edges.
-constexpr size_t inblock = 21 * 1536;
-constexpr size_t outblock = inblock * 4 + inblock / 21 * 6;
+// The emitter reads 32 KiB at a time, which ends a block 8 bytes into a
+// line, and writes what each block becomes; faults are placed at and around
+// those edges.
+constexpr size_t inblock = 32768;
 
 struct sized {
     const char *name;
@@ -21,33 +21,58 @@ std::ostream &operator<<(std::ostream &o, const sized &s)
     return o << s.name;
 }
 
-class emit_format : public testing::TestWithParam<sized> {};
+// Each kernel on each input; the scalar kernel is the reference.
+class emit_format : public testing::TestWithParam<std::tuple<named_kernel, sized>> {};
 
 TEST_P(emit_format, decodes_to_input_with_documented_geometry)
 {
-    const std::string &in = GetParam().bytes;
-    emitted r = emit(in, "data");
+    kernel k = std::get<0>(GetParam()).k;
+    if (!kernel_supported(k))
+        GTEST_SKIP() << "this processor or build lacks the " << std::get<0>(GetParam()).name
+                     << " kernel";
+    const std::string &in = std::get<1>(GetParam()).bytes;
+    emitted r = emit(in, "data", never, never, k);
     ASSERT_EQ(r.r, emit_ok);
     EXPECT_EQ(r.out.size(), expected_size(in.size(), 4));
     EXPECT_EQ(geometry_fault(r.out, "data", in.size()), "");
     auto back = decode(r.out, "data");
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == in);
+    EXPECT_TRUE(r.out == emit(in, "data", never, never, kernel_scalar).out);
+}
+
+// Byte j of line i is (i + 11 j) mod 256, so every position of a line sees
+// every byte value.
+std::string every_value_everywhere()
+{
+    std::string s;
+    for (int i = 0; i < 256; i++)
+        for (int j = 0; j < 21; j++)
+            s += char(i + 11 * j);
+    return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     sizes, emit_format,
-    testing::Values(sized{"empty", ""}, sized{"one", "\x7f"}, sized{"s20", random_bytes(20, 1)},
+    testing::Combine(testing::ValuesIn(kernels), testing::Values(
+                    sized{"empty", ""}, sized{"one", "\x7f"}, sized{"s20", random_bytes(20, 1)},
                     sized{"s21", random_bytes(21, 2)}, sized{"s22", random_bytes(22, 3)},
                     sized{"s42", random_bytes(42, 4)}, sized{"s43", random_bytes(43, 5)},
                     sized{"all_byte_values", all_bytes()},
+                    sized{"every_value_at_every_position", every_value_everywhere()},
+                    sized{"s189", random_bytes(9 * 21, 16)},
+                    sized{"s197", random_bytes(9 * 21 + 8, 17)},
                     sized{"text", "0123456789abcdefABCDEF\"\\\n\r\t?'"},
                     sized{"block_less_one", random_bytes(inblock - 1, 6)},
                     sized{"block", random_bytes(inblock, 7)},
                     sized{"block_plus_one", random_bytes(inblock + 1, 8)},
                     sized{"blocks_and_part", random_bytes(3 * inblock + 10, 9)},
-                    sized{"random_4mib", random_bytes(4 << 20, 10)}),
-    [](const auto &info) { return std::string(info.param.name); });
+                    // 21 blocks end at each of the 21 positions of a line.
+                    sized{"block_edges_at_every_position", random_bytes(21 * inblock + 3, 18)},
+                    sized{"random_4mib", random_bytes(4 << 20, 10)})),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(emit_text, exact_output_for_small_inputs)
 {
@@ -123,8 +148,11 @@ TEST(emit_faults, write_error_is_reported_at_every_offset)
             // output block.
             add_range(at, 0, c.variable.size() + 400);
             add_range(at, total - 2 * c.variable.size() - 400, total);
-            for (size_t edge = outblock; edge < total; edge += outblock)
+            for (size_t n = inblock; n < c.in.size(); n += inblock) {
+                // The header and the text of n bytes, without the trailer.
+                size_t edge = expected_size(n, c.variable.size()) - 54 - 2 * c.variable.size();
                 add_range(at, edge - 270, std::min(total, edge + 270));
+            }
         }
         for (size_t n : at) {
             emitted r = emit(c.in, c.variable, never, n);
@@ -148,10 +176,10 @@ TEST(emit_faults, one_failed_write_call_is_reported_and_ends_the_run)
     for (auto &c : cases) {
         size_t calls = emit(c.in, c.variable).writes;
         ASSERT_GT(calls, 0u) << c.name;
-        for (size_t k = 0; k < calls; k++) {
-            emitted r = emit(c.in, c.variable, never, never, k);
-            EXPECT_EQ(r.r, emit_write_error) << c.name << ": write call " << k << " of " << calls;
-            EXPECT_EQ(r.writes, k + 1) << c.name << ": went on writing after call " << k;
+        for (size_t w = 0; w < calls; w++) {
+            emitted r = emit(c.in, c.variable, never, never, kernel_pick(), w);
+            EXPECT_EQ(r.r, emit_write_error) << c.name << ": write call " << w << " of " << calls;
+            EXPECT_EQ(r.writes, w + 1) << c.name << ": went on writing after call " << w;
         }
     }
 }

@@ -125,14 +125,14 @@ ssize_t cookie_write(void *c, const char *buf, size_t size)
 } // namespace
 
 emitted emit(const std::string &in, const std::string &variable, size_t read_limit,
-             size_t write_limit, size_t failing_write)
+             size_t write_limit, kernel k, size_t failing_write)
 {
     cookie ci{in, 0, read_limit}, co{"", 0, write_limit, failing_write};
     FILE *fi = fopencookie(&ci, "rb", {cookie_read, nullptr, nullptr, nullptr});
     FILE *fo = fopencookie(&co, "w", {nullptr, cookie_write, nullptr, nullptr});
     if (!fi || !fo)
         throw std::runtime_error("fopencookie");
-    emit_result r = emit_array(fi, fo, variable.c_str());
+    emit_result r = emit_array(fi, fo, variable.c_str(), k);
     size_t writes = co.calls;
     fclose(fi);
     fclose(fo);

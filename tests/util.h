@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <sys/types.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@ size_t expected_size(size_t n, size_t len);
 // Lines of the generated literal that break the 21-escape geometry, or "".
 std::string geometry_fault(const std::string &src, const std::string &variable, size_t n);
 
-// Runs emit_array from and to memory. Reading fails once read_limit bytes
-// have been read, writing once write_limit bytes have been written; the
-// write call numbered failing_write (from 0) fails alone, and the ones
-// after it succeed again.
+// Runs emit_array from and to memory with kernel k. Reading fails once
+// read_limit bytes have been read, writing once write_limit bytes have been
+// written; the write call numbered failing_write (from 0) fails alone, and
+// the ones after it succeed again.
 constexpr size_t never = size_t(-1);
 struct emitted {
     emit_result r;
@@ -33,7 +34,20 @@ struct emitted {
     size_t writes; // write calls made before emit_array returned
 };
 emitted emit(const std::string &in, const std::string &variable, size_t read_limit = never,
-             size_t write_limit = never, size_t failing_write = never);
+             size_t write_limit = never, kernel k = kernel_pick(),
+             size_t failing_write = never);
+
+// Every kernel, by name, for the tests that run each of them.
+struct named_kernel {
+    kernel k;
+    const char *name;
+};
+inline constexpr named_kernel kernels[] = {
+    {kernel_scalar, "scalar"}, {kernel_ssse3, "ssse3"}, {kernel_avx2, "avx2"}};
+inline std::ostream &operator<<(std::ostream &o, const named_kernel &k)
+{
+    return o << k.name;
+}
 
 std::string random_bytes(size_t n, unsigned seed);
 std::string all_bytes(); // 0x00 to 0xff in order

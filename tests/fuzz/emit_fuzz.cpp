@@ -1,6 +1,7 @@
 // Fuzzes the emitter: any bytes under any name must decode back exactly at
-// the documented size, and a read or write failure at any point must be
-// reported, never passed off as success.
+// the documented size, every kernel must write what the table kernel
+// writes, and a read or write failure at any point must be reported, never
+// passed off as success.
 //
 // Input: one byte picking the case and how often the data repeats (so that
 // a few short inputs reach past the emitter's blocks), three giving the failure
@@ -30,9 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p, size_t size)
 
     bool ok = true;
     if (mode == 0) {
-        emitted r = emit(in, variable);
+        emitted r = emit(in, variable, never, never, kernel_scalar);
         ok = r.r == emit_ok && r.out.size() == total && decode(r.out, variable) == in &&
              geometry_fault(r.out, variable, in.size()).empty();
+        // Every other kernel the processor has must write the same bytes.
+        for (auto &k : kernels)
+            if (ok && k.k != kernel_scalar && kernel_supported(k.k))
+                ok = emit(in, variable, never, never, k.k).out == r.out;
     } else if (mode == 1) {
         emitted r = emit(in, variable, at);
         ok = r.r == (at <= in.size() ? emit_read_error : emit_ok);
