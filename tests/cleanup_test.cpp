@@ -21,9 +21,10 @@ namespace {
 
 const std::string msg_write = "Error writing output file";
 
-// Makes the writes fail part-way through a 1 MiB input, with SIGXFSZ left
-// at its default as a shell's `ulimit -f` leaves it.
-std::function<void()> size_limit(rlim_t limit = 200000)
+// Makes the writes fail part-way through a 1 MiB input, but not within the
+// output of the first 64 KiB, with SIGXFSZ left at its default as a shell's
+// `ulimit -f` leaves it.
+std::function<void()> size_limit(rlim_t limit = 600000)
 {
     return [limit] {
         signal(SIGXFSZ, SIG_DFL);
@@ -108,9 +109,9 @@ void feed(int fd, const std::string &data)
     }
 }
 
-// One input block of the tool, which it converts and writes before it
-// reads again.
-const std::string block = random_bytes(21 * 1536, 30);
+// At least one whole input block of the tool (32 KiB), which it converts
+// and writes before it waits for more.
+const std::string block = random_bytes(1 << 16, 30);
 
 bool written(const fs::path &p)
 {
