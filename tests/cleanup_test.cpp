@@ -43,17 +43,6 @@ std::function<void()> both(std::function<void()> a, std::function<void()> b)
     };
 }
 
-// Stands in for the parent's standard output: a regular file of the test's.
-std::function<void()> stdout_to(const fs::path &p, int flags = O_TRUNC)
-{
-    std::string path = p;
-    return [path, flags] {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
-        dup2(fd, 1);
-        close(fd);
-    };
-}
-
 bool emptied(const fs::path &p)
 {
     struct stat st;

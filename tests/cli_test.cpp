@@ -75,12 +75,7 @@ TEST_F(cli, streams_from_a_pipe_and_to_standard_output)
     // the shell opened it to append (>>).
     fs::create_symlink("/proc/self/fd/1", dir / "stdout");
     spit(dir / "log", "previous contents\n");
-    std::string log = dir / "log";
-    p = embed({"x", "in", "stdout"}, std::nullopt, [log] {
-        int fd = open(log.c_str(), O_WRONLY | O_APPEND);
-        dup2(fd, 1);
-        close(fd);
-    });
+    p = embed({"x", "in", "stdout"}, std::nullopt, stdout_to(dir / "log", O_APPEND));
     expect_success(p, in, "log");
 }
 

@@ -5,7 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 inline const std::string tool = EMBEDSRC_BIN;
+
+// Stands in for the parent's standard output: a regular file of the test's.
+inline std::function<void()> stdout_to(const std::filesystem::path &p, int flags = O_TRUNC)
+{
+    std::string path = p;
+    return [path, flags] {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
+        dup2(fd, 1);
+        close(fd);
+    };
+}
 
 class cli : public testing::Test {
 protected:
