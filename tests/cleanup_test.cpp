@@ -3,8 +3,13 @@
 // tool's own removed.
 #include "tool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <map>
+#include <random>
+#include <thread>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -423,5 +428,103 @@ TEST_F(cleanup, same_inode_on_two_file_systems_is_not_the_same_file)
         GTEST_SKIP() << "the two files got different inode numbers";
     expect_success(embed({"x", "a/f", "b/f"}), in, "b/f");
 }
+
+// A signal at any instant of a run, from before the tool starts to after
+// it ends, leaves the previous output untouched, no output, an empty one
+// dated to the epoch, or the complete one; and the run ends with status 0
+// and the complete output, or by that signal. Never an empty file with a
+// fresh time, which make would take as up to date.
+class signal_at_any_instant : public testing::TestWithParam<const char *> {};
+
+constexpr time_t previous_time = 1000000000; // 2001, for "untouched"
+
+std::string left_behind(const fs::path &p, const std::string &previous, const std::string &in)
+{
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0)
+        return "no output";
+    std::string s = slurp(p);
+    if (s == previous && st.st_mtim.tv_sec == previous_time)
+        return "the previous output";
+    if (s.empty())
+        return st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec == 0 ? "empty, dated to the epoch"
+                                                                 : "empty, dated now";
+    if (decode(s, "x") == in)
+        return "the complete output";
+    return std::to_string(s.size()) + " bytes of something else";
+}
+
+TEST_P(signal_at_any_instant, leaves_the_previous_output_nothing_or_the_complete_one)
+{
+    if (!fs::is_directory(GetParam()))
+        GTEST_SKIP() << GetParam() << " is not here";
+    tmpdir d(GetParam());
+    std::string in = random_bytes(1024, 40);
+    spit(d / "in", in);
+    spit(d / "old", random_bytes(1024, 41));
+    auto tool_run = [&](std::function<void()> setup) {
+        return start({{tool, "x", "in", "out"}, "", d.path, std::nullopt, setup});
+    };
+    ASSERT_EQ(finish(tool_run(nullptr)).status, 0);
+    const std::string previous = slurp(d / "out");
+
+    // The signals land anywhere from before the exec to after the exit of
+    // a run as long as the ones measured here.
+    using clock = std::chrono::steady_clock;
+    std::vector<clock::duration> runs;
+    for (int k = 0; k < 9; k++) {
+        auto t0 = clock::now();
+        finish(tool_run(nullptr));
+        runs.push_back(clock::now() - t0);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::uniform_int_distribution<long> at(0, long(runs[4].count()) * 5 / 4);
+    std::mt19937 rng(42);
+
+    std::map<std::string, int> seen, wrong;
+    for (bool existing : {true, false})
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            for (int k = 0; k < 50; k++) {
+                if (existing) {
+                    spit(d / "out", previous);
+                    const timespec t[2] = {{previous_time, 0}, {previous_time, 0}};
+                    utimensat(AT_FDCWD, (d / "out").c_str(), t, 0);
+                } else {
+                    fs::remove(d / "out");
+                }
+                auto t0 = clock::now();
+                child c = tool_run(default_signals);
+                std::this_thread::sleep_until(t0 + clock::duration(at(rng)));
+                kill(c.pid, sig);
+                proc p = finish(c);
+                std::string what = left_behind(d / "out", previous, in);
+                bool ok = p.out + p.err == "" &&
+                          (p.status == 0 ? what == "the complete output"
+                                         : p.status == 128 + sig &&
+                                               (what == "no output" ||
+                                                what == "empty, dated to the epoch" ||
+                                                what == "the complete output" ||
+                                                (existing && what == "the previous output")));
+                std::string how = (existing ? "over a previous output, " : "into a new file, ") +
+                                  (p.status == 0 ? "status 0"
+                                   : p.status == 128 + sig
+                                       ? std::string("ended by ") + strsignal(sig)
+                                       : "status " + std::to_string(p.status)) +
+                                  ": " + what;
+                (ok ? seen : wrong)[how]++;
+            }
+    std::string table;
+    for (auto *m : {&wrong, &seen})
+        for (auto &[how, n] : *m)
+            table += (m == &wrong ? "  WRONG " : "  ") + std::to_string(n) + "  " + how + "\n";
+    EXPECT_TRUE(wrong.empty()) << table;
+    if (wrong.empty())
+        std::cout << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(fs, signal_at_any_instant, testing::Values(BUILD_DIR, "/dev/shm"),
+                         [](const auto &info) {
+                             return std::string(info.index == 0 ? "build_folder" : "tmpfs");
+                         });
 
 } // namespace
