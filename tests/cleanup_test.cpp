@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
@@ -335,6 +336,76 @@ TEST_F(cleanup, each_signal_mid_run_discards_the_output_and_ends_the_run)
                 EXPECT_TRUE(gone(dir / "out"));
             }
         }
+}
+
+TEST_F(cleanup, output_that_cannot_be_dated_is_still_emptied)
+{
+    // Only the owner may date a file: run as nobody on a file of root's
+    // that everyone may write, in a folder nobody cannot write.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the tool as nobody on a file of root's";
+    auto u = unprivileged();
+    if (!u)
+        GTEST_SKIP() << "cannot run the tool as nobody here";
+    const auto all = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    spit(dir / "in", random_bytes(1 << 20, 38));
+    mkfifo((dir / "fifo").c_str(), 0600);
+    fs::permissions(dir / "fifo", all);
+    fs::create_directory(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    for (bool by_signal : {true, false}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "file-size limit");
+        spit(dir / "ro/out", "old");
+        fs::permissions(dir / "ro/out", all);
+        if (by_signal) {
+            child c = launch({"x", "fifo", "ro/out"}, both(default_signals, u->setup));
+            int fd = feeder(dir / "fifo");
+            ASSERT_GE(fd, 0);
+            feed(fd, block);
+            // Past the three bytes of the previous contents.
+            ASSERT_TRUE(eventually([&] { return fs::file_size(dir / "ro/out") > 3; }));
+            kill(c.pid, SIGTERM);
+            proc p = finish(c);
+            close(fd);
+            EXPECT_EQ(p.status, 128 + SIGTERM);
+            EXPECT_EQ(p.out + p.err, "");
+        } else {
+            expect_failure(embed({"x", "in", "ro/out"}, std::nullopt, both(size_limit(), u->setup)),
+                           msg_write);
+        }
+        EXPECT_TRUE(emptied(dir / "ro/out"));
+    }
+}
+
+// Asleep once the input is open: in the output's open, waiting for a reader.
+bool waiting_for_a_reader(pid_t pid, const fs::path &input)
+{
+    bool opened = false;
+    std::error_code ec;
+    for (auto &e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        opened = opened || fs::read_symlink(e.path(), ec) == input;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), {});
+    size_t paren = stat.rfind(')');
+    return opened && paren != std::string::npos && stat.compare(paren, 4, ") S ") == 0;
+}
+
+TEST_F(cleanup, ctrl_c_while_the_output_fifo_has_no_reader_ends_the_run)
+{
+    spit(dir / "in", "data");
+    mkfifo((dir / "fifo").c_str(), 0600);
+    // SIGINT at its default, as a terminal's Ctrl-C finds it. A tool that
+    // waited with it blocked would end only by the alarm.
+    child c = launch({"x", "in", "fifo"}, both(default_signals, [] { alarm(30); }));
+    ASSERT_TRUE(eventually([&] { return waiting_for_a_reader(c.pid, dir / "in"); }));
+    kill(c.pid, SIGINT);
+    proc p = finish(c);
+    EXPECT_EQ(p.status, 128 + SIGINT);
+    EXPECT_EQ(p.out + p.err, "");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 }
 
 TEST_F(cleanup, signal_ignored_at_start_stays_ignored)
