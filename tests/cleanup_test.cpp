@@ -589,6 +589,12 @@ TEST_P(signal_at_any_instant, leaves_the_previous_output_nothing_or_the_complete
         for (auto &[how, n] : *m)
             table += (m == &wrong ? "  WRONG " : "  ") + std::to_string(n) + "  " + how + "\n";
     EXPECT_TRUE(wrong.empty()) << table;
+    // Signals that all came too early or too late would prove nothing.
+    int completed = 0, ended = 0;
+    for (auto &[how, n] : seen)
+        (how.find("status 0") != std::string::npos ? completed : ended) += n;
+    EXPECT_GT(completed, 0) << table;
+    EXPECT_GT(ended, 0) << table;
     if (wrong.empty())
         std::cout << table;
 }
