@@ -1,5 +1,6 @@
 #include "out.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,12 +30,16 @@ void discard()
         // Nothing more to try; the date below still marks the file stale.
     }
     // Whatever name keeps the file, dated to the epoch it is older than any
-    // input to make and ninja, which regenerate it.
+    // input to make and ninja, which regenerate it. Only the owner may date
+    // it: a file we may write but do not own keeps a fresh time, and the
+    // next build compiles it empty and fails to link on the missing symbols.
     const timespec epoch[2] = {{0, 0}, {0, 0}};
     futimens(fd, epoch);
     // The name may have been renamed away and reused since, or be a
-    // symbolic link; only the very file we wrote is removed. The short race
-    // between the check and the removal is accepted.
+    // symbolic link; only the very file we wrote is removed. Linux cannot
+    // remove a name only while it names a given file, so the check comes
+    // right before the removal: a file renamed onto the name between the
+    // two is removed.
     struct stat st;
     if (lstat(name, &st) == 0 && st.st_dev == dev && st.st_ino == ino)
         unlink(name);
@@ -67,6 +72,69 @@ void arm()
     }
 }
 
+sigset_t blocked()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : sigs)
+        sigaddset(&set, s);
+    return set;
+}
+
+// Opens path for writing without truncating it, and returns with the
+// signals blocked and the mask to restore in old. An existing file is
+// opened with the signals as they came: a FIFO waits there for its reader,
+// and Ctrl-C must still end that wait and leave the file alone. A missing
+// one is created with the signals blocked, so that none leaves a new empty
+// file behind; O_NONBLOCK, because a FIFO that appeared meanwhile must not
+// make that open wait (it fails without a reader, and we wait above).
+// Not O_EXCL: it would refuse a dangling symbolic link, whose target
+// fopen creates.
+int open_blocked(const char *path, sigset_t *old)
+{
+    const sigset_t set = blocked();
+    for (;;) {
+        int d = open(path, O_WRONLY);
+        int e = errno;
+        sigprocmask(SIG_BLOCK, &set, old);
+        if (d >= 0 || e != ENOENT)
+            return d;
+        d = open(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+        if (d >= 0) {
+            fcntl(d, F_SETFL, 0);
+            return d;
+        }
+        if (errno != ENXIO)
+            return -1;
+        sigprocmask(SIG_SETMASK, old, nullptr);
+    }
+}
+
+// With the signals blocked: a regular file is recorded and the cleanup
+// armed before the file is emptied, so that a signal that cuts the run
+// from then on discards it, and one before leaves the previous contents.
+bool track(FILE *fo, const char *path)
+{
+    struct stat st;
+    if (fstat(fileno(fo), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return true;
+    int d = fcntl(fileno(fo), F_DUPFD_CLOEXEC, 3);
+    if (d < 0)
+        return false;
+    name = path;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    fd = d;
+    arm();
+    if (ftruncate(d, 0) == 0)
+        return true;
+    fd = -1;
+    close(d);
+    return false;
+}
+
 } // namespace
 
 FILE *out_open(const char *path)
@@ -74,21 +142,18 @@ FILE *out_open(const char *path)
     // Over a file-size limit the write fails and is reported like a full
     // disk, instead of the signal killing the run mid-file.
     signal(SIGXFSZ, SIG_IGN);
-    FILE *fo = fopen(path, "wt");
-    struct stat st;
-    if (!fo || fstat(fileno(fo), &st) != 0 || !S_ISREG(st.st_mode))
-        return fo;
-    int d = fcntl(fileno(fo), F_DUPFD_CLOEXEC, 3);
-    if (d < 0) {
-        // Without it a failure could not be cleaned up; the file stays empty.
+    sigset_t old;
+    int d = open_blocked(path, &old);
+    FILE *fo = d >= 0 ? fdopen(d, "w") : nullptr;
+    if (d >= 0 && !fo) {
+        close(d);
+    } else if (fo && !track(fo, path)) {
+        // Without the cleanup a failure could not be undone.
         fclose(fo);
-        return nullptr;
+        fo = nullptr;
     }
-    name = path;
-    dev = st.st_dev;
-    ino = st.st_ino;
-    fd = d;
-    arm();
+    // A signal held back since the open now discards the file.
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     return fo;
 }
 
@@ -96,10 +161,8 @@ bool out_close(FILE *fo, bool complete)
 {
     // A signal during a successful close must not empty the finished file;
     // it is held back and ends the run once the file is safe.
-    sigset_t set, old;
-    sigemptyset(&set);
-    for (int s : sigs)
-        sigaddset(&set, s);
+    const sigset_t set = blocked();
+    sigset_t old;
     sigprocmask(SIG_BLOCK, &set, &old);
     bool ok = fclose(fo) == 0 && complete;
     if (ok && fd >= 0) {

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 
-// Opens path as fopen(path, "wt") does; null if it cannot be opened or
-// kept track of. From here on a file-size limit makes a write fail instead
-// of killing the run, and for a regular file SIGINT, SIGTERM and SIGHUP
-// (unless ignored at start-up) discard the output and end the run by the
-// same signal.
+// Opens path for writing as fopen(path, "wt") does, creating or emptying
+// it; null if it cannot be opened or kept track of. A regular file is
+// emptied only once SIGINT, SIGTERM and SIGHUP (unless ignored at start-up)
+// discard the output and end the run by the same signal, so that a signal
+// at any instant leaves the previous file, none, or a discarded one. From
+// here on a file-size limit makes a write fail instead of killing the run.
 FILE *out_open(const char *path);
 
 // Closes fo. With complete set and a successful close the file is final,

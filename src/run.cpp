@@ -20,16 +20,17 @@ bool open_std()
     return true;
 }
 
-// Opening the output truncates it, so an input that is the output file
-// under another name must be caught first, also when the input cannot be
-// read (a write-only file). Only regular files compare: two names for one
-// terminal or pipe are fine.
-bool same_file(FILE *fi, const char *inputfile, const char *outputfile)
+// Opening the output empties it, and opening a FIFO to read waits for a
+// writer that only our own open of the output would bring; so the two
+// names are compared before either open, also when the input cannot be
+// read (a write-only file). Only regular files and FIFOs compare: two names
+// for one terminal or device are fine.
+bool same_file(const char *inputfile, const char *outputfile)
 {
     struct stat a, b;
-    return (fi ? fstat(fileno(fi), &a) : stat(inputfile, &a)) == 0 &&
-           stat(outputfile, &b) == 0 && S_ISREG(a.st_mode) && S_ISREG(b.st_mode) &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(inputfile, &a) == 0 && stat(outputfile, &b) == 0 &&
+           (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -50,11 +51,11 @@ int main(int argc, char **argv)
     const char *inputfile = argv[2];
     const char *outputfile = argv[3];
 
-    FILE *fi = fopen(inputfile, "rb");
-    if (same_file(fi, inputfile, outputfile)) {
+    if (same_file(inputfile, outputfile)) {
         puts(msg_same);
         return -1;
     }
+    FILE *fi = fopen(inputfile, "rb");
     // Both opens come before the check: a failed input still leaves an
     // empty output, as callers have come to expect.
     FILE *fo = out_open(outputfile);

@@ -3,8 +3,14 @@
 // tool's own removed.
 #include "tool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <thread>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -332,6 +338,76 @@ TEST_F(cleanup, each_signal_mid_run_discards_the_output_and_ends_the_run)
         }
 }
 
+TEST_F(cleanup, output_that_cannot_be_dated_is_still_emptied)
+{
+    // Only the owner may date a file: run as nobody on a file of root's
+    // that everyone may write, in a folder nobody cannot write.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the tool as nobody on a file of root's";
+    auto u = unprivileged();
+    if (!u)
+        GTEST_SKIP() << "cannot run the tool as nobody here";
+    const auto all = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    spit(dir / "in", random_bytes(1 << 20, 38));
+    mkfifo((dir / "fifo").c_str(), 0600);
+    fs::permissions(dir / "fifo", all);
+    fs::create_directory(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    for (bool by_signal : {true, false}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "file-size limit");
+        spit(dir / "ro/out", "old");
+        fs::permissions(dir / "ro/out", all);
+        if (by_signal) {
+            child c = launch({"x", "fifo", "ro/out"}, both(default_signals, u->setup));
+            int fd = feeder(dir / "fifo");
+            ASSERT_GE(fd, 0);
+            feed(fd, block);
+            // Past the three bytes of the previous contents.
+            ASSERT_TRUE(eventually([&] { return fs::file_size(dir / "ro/out") > 3; }));
+            kill(c.pid, SIGTERM);
+            proc p = finish(c);
+            close(fd);
+            EXPECT_EQ(p.status, 128 + SIGTERM);
+            EXPECT_EQ(p.out + p.err, "");
+        } else {
+            expect_failure(embed({"x", "in", "ro/out"}, std::nullopt, both(size_limit(), u->setup)),
+                           msg_write);
+        }
+        EXPECT_TRUE(emptied(dir / "ro/out"));
+    }
+}
+
+// Asleep once the input is open: in the output's open, waiting for a reader.
+bool waiting_for_a_reader(pid_t pid, const fs::path &input)
+{
+    bool opened = false;
+    std::error_code ec;
+    for (auto &e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        opened = opened || fs::read_symlink(e.path(), ec) == input;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), {});
+    size_t paren = stat.rfind(')');
+    return opened && paren != std::string::npos && stat.compare(paren, 4, ") S ") == 0;
+}
+
+TEST_F(cleanup, ctrl_c_while_the_output_fifo_has_no_reader_ends_the_run)
+{
+    spit(dir / "in", "data");
+    mkfifo((dir / "fifo").c_str(), 0600);
+    // SIGINT at its default, as a terminal's Ctrl-C finds it. A tool that
+    // waited with it blocked would end only by the alarm.
+    child c = launch({"x", "in", "fifo"}, both(default_signals, [] { alarm(30); }));
+    ASSERT_TRUE(eventually([&] { return waiting_for_a_reader(c.pid, dir / "in"); }));
+    kill(c.pid, SIGINT);
+    proc p = finish(c);
+    EXPECT_EQ(p.status, 128 + SIGINT);
+    EXPECT_EQ(p.out + p.err, "");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
 TEST_F(cleanup, signal_ignored_at_start_stays_ignored)
 {
     mkfifo((dir / "fifo").c_str(), 0600);
@@ -423,5 +499,109 @@ TEST_F(cleanup, same_inode_on_two_file_systems_is_not_the_same_file)
         GTEST_SKIP() << "the two files got different inode numbers";
     expect_success(embed({"x", "a/f", "b/f"}), in, "b/f");
 }
+
+// A signal at any instant of a run, from before the tool starts to after
+// it ends, leaves the previous output untouched, no output, an empty one
+// dated to the epoch, or the complete one; and the run ends with status 0
+// and the complete output, or by that signal. Never an empty file with a
+// fresh time, which make would take as up to date.
+class signal_at_any_instant : public testing::TestWithParam<const char *> {};
+
+constexpr time_t previous_time = 1000000000; // 2001, for "untouched"
+
+std::string left_behind(const fs::path &p, const std::string &previous, const std::string &in)
+{
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0)
+        return "no output";
+    std::string s = slurp(p);
+    if (s == previous && st.st_mtim.tv_sec == previous_time)
+        return "the previous output";
+    if (s.empty())
+        return st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec == 0 ? "empty, dated to the epoch"
+                                                                 : "empty, dated now";
+    if (decode(s, "x") == in)
+        return "the complete output";
+    return std::to_string(s.size()) + " bytes of something else";
+}
+
+TEST_P(signal_at_any_instant, leaves_the_previous_output_nothing_or_the_complete_one)
+{
+    if (!fs::is_directory(GetParam()))
+        GTEST_SKIP() << GetParam() << " is not here";
+    tmpdir d(GetParam());
+    std::string in = random_bytes(1024, 40);
+    spit(d / "in", in);
+    spit(d / "old", random_bytes(1024, 41));
+    auto tool_run = [&](std::function<void()> setup) {
+        return start({{tool, "x", "in", "out"}, "", d.path, std::nullopt, setup});
+    };
+    ASSERT_EQ(finish(tool_run(nullptr)).status, 0);
+    const std::string previous = slurp(d / "out");
+
+    // The signals land anywhere from before the exec to after the exit of
+    // a run as long as the ones measured here.
+    using clock = std::chrono::steady_clock;
+    std::vector<clock::duration> runs;
+    for (int k = 0; k < 9; k++) {
+        auto t0 = clock::now();
+        finish(tool_run(nullptr));
+        runs.push_back(clock::now() - t0);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::uniform_int_distribution<long> at(0, long(runs[4].count()) * 5 / 4);
+    std::mt19937 rng(42);
+
+    std::map<std::string, int> seen, wrong;
+    for (bool existing : {true, false})
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            for (int k = 0; k < 50; k++) {
+                if (existing) {
+                    spit(d / "out", previous);
+                    const timespec t[2] = {{previous_time, 0}, {previous_time, 0}};
+                    utimensat(AT_FDCWD, (d / "out").c_str(), t, 0);
+                } else {
+                    fs::remove(d / "out");
+                }
+                auto t0 = clock::now();
+                child c = tool_run(default_signals);
+                std::this_thread::sleep_until(t0 + clock::duration(at(rng)));
+                kill(c.pid, sig);
+                proc p = finish(c);
+                std::string what = left_behind(d / "out", previous, in);
+                bool ok = p.out + p.err == "" &&
+                          (p.status == 0 ? what == "the complete output"
+                                         : p.status == 128 + sig &&
+                                               (what == "no output" ||
+                                                what == "empty, dated to the epoch" ||
+                                                what == "the complete output" ||
+                                                (existing && what == "the previous output")));
+                std::string how = (existing ? "over a previous output, " : "into a new file, ") +
+                                  (p.status == 0 ? "status 0"
+                                   : p.status == 128 + sig
+                                       ? std::string("ended by ") + strsignal(sig)
+                                       : "status " + std::to_string(p.status)) +
+                                  ": " + what;
+                (ok ? seen : wrong)[how]++;
+            }
+    std::string table;
+    for (auto *m : {&wrong, &seen})
+        for (auto &[how, n] : *m)
+            table += (m == &wrong ? "  WRONG " : "  ") + std::to_string(n) + "  " + how + "\n";
+    EXPECT_TRUE(wrong.empty()) << table;
+    // Signals that all came too early or too late would prove nothing.
+    int completed = 0, ended = 0;
+    for (auto &[how, n] : seen)
+        (how.find("status 0") != std::string::npos ? completed : ended) += n;
+    EXPECT_GT(completed, 0) << table;
+    EXPECT_GT(ended, 0) << table;
+    if (wrong.empty())
+        std::cout << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(fs, signal_at_any_instant, testing::Values(BUILD_DIR, "/dev/shm"),
+                         [](const auto &info) {
+                             return std::string(info.index == 0 ? "build_folder" : "tmpfs");
+                         });
 
 } // namespace

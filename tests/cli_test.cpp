@@ -57,6 +57,15 @@ TEST_F(cli, converts_silently_and_replaces_a_longer_output)
     EXPECT_EQ(fs::file_size(dir / "out"), 100u);
 }
 
+TEST_F(cli, dangling_symbolic_link_as_output_creates_its_target)
+{
+    std::string in = random_bytes(3000, 6);
+    spit(dir / "in", in);
+    fs::create_symlink("target", dir / "link");
+    expect_success(embed({"x", "in", "link"}), in, "target");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+}
+
 TEST_F(cli, streams_from_a_pipe_and_to_standard_output)
 {
     std::string in = random_bytes(300000, 2);
@@ -129,6 +138,32 @@ TEST_F(cli, same_file_under_another_name_is_refused)
     proc p = embed({"x", "/dev/null", "/dev/null"});
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.out, "");
+}
+
+TEST_F(cli, one_fifo_as_input_and_output_is_refused_and_two_fifos_convert)
+{
+    mkfifo((dir / "a").c_str(), 0600);
+    mkfifo((dir / "b").c_str(), 0600);
+    fs::create_symlink("a", dir / "link");
+    // Nothing here may wait forever: the input's open of a FIFO that is
+    // also the output would.
+    auto guard = [] { alarm(30); };
+    for (std::string out : {"a", "link"})
+        expect_failure(embed({"x", "a", out}, std::nullopt, guard),
+                       "Input and output are the same file");
+
+    std::string in = random_bytes(1000, 5);
+    auto sh = [&](const std::string &cmd, std::optional<std::string> data = std::nullopt) {
+        return start({{"/bin/sh", "-c", cmd}, "", dir.path, data, guard});
+    };
+    child reader = sh("cat b");
+    child writer = sh("cat > a", in);
+    child c = launch({"x", "a", "b"}, guard);
+    EXPECT_EQ(finish(writer, &in).status, 0);
+    proc p = finish(c);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out + p.err, "");
+    EXPECT_EQ(decode(finish(reader).out, "x"), in);
 }
 
 } // namespace

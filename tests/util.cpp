@@ -172,9 +172,9 @@ void spit(const std::filesystem::path &p, const std::string &data)
         throw std::runtime_error("cannot write " + p.string());
 }
 
-tmpdir::tmpdir()
+tmpdir::tmpdir(const std::filesystem::path &parent)
 {
-    std::string t = (std::filesystem::temp_directory_path() / "embedsrc-test.XXXXXX").string();
+    std::string t = (parent / "embedsrc-test.XXXXXX").string();
     if (!mkdtemp(t.data()))
         throw std::runtime_error("mkdtemp");
     path = t;

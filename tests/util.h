@@ -55,10 +55,11 @@ std::string all_bytes(); // 0x00 to 0xff in order
 std::string slurp(const std::filesystem::path &p);
 void spit(const std::filesystem::path &p, const std::string &data);
 
-// A fresh folder, removed with everything in it at the end of its scope.
+// A fresh folder in parent, removed with everything in it at the end of
+// its scope.
 struct tmpdir {
     std::filesystem::path path;
-    tmpdir();
+    explicit tmpdir(const std::filesystem::path &parent = std::filesystem::temp_directory_path());
     ~tmpdir();
     std::filesystem::path operator/(const std::string &name) const { return path / name; }
 };
