@@ -107,29 +107,42 @@ function(_embedsrc_target fn target out)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
-function(embedsrc_embed target variable file)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "ALIGN;SECTION" "DEPENDS")
-  if(arg_UNPARSED_ARGUMENTS)
-    list(GET arg_UNPARSED_ARGUMENTS 0 word)
-    message(FATAL_ERROR "embedsrc_embed: unknown argument \"${word}\" for v_mpg_${variable}")
-  endif()
-  foreach(key IN LISTS arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "embedsrc_embed: ${key} needs a value for v_mpg_${variable}")
-  endforeach()
-  if(NOT variable MATCHES "^[A-Za-z0-9_]+$")
-    message(FATAL_ERROR
-      "embedsrc_embed: \"${variable}\" cannot name v_mpg_${variable}: "
+# A name a call takes on a target: a C identifier, not "bundle" (whose
+# header every bundle includes), and not already embedded there.
+function(_embedsrc_take fn target name)
+  if(NOT name MATCHES "^[A-Za-z0-9_]+$")
+    message(FATAL_ERROR "${fn}: \"${name}\" cannot name v_mpg_${name}: "
       "use only letters, digits and underscores")
   endif()
-  _embedsrc_target(embedsrc_embed "${target}" target)
-  get_target_property(taken "${target}" EMBEDSRC_VARIABLES)
-  if(taken AND variable IN_LIST taken)
-    message(FATAL_ERROR
-      "embedsrc_embed: \"${target}\" already embeds v_mpg_${variable}: give each file its own name")
+  if(name STREQUAL "bundle")
+    message(FATAL_ERROR "${fn}: \"bundle\" is the name of the header every bundle includes: "
+      "choose another name")
   endif()
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES "${variable}")
-  get_filename_component(input "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_target_property(taken "${target}" EMBEDSRC_VARIABLES)
+  if(taken AND name IN_LIST taken)
+    message(FATAL_ERROR
+      "${fn}: \"${target}\" already embeds v_mpg_${name}: give each file its own name")
+  endif()
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES "${name}")
+endfunction()
 
+# The keywords both functions share: the caller's error for anything else.
+macro(_embedsrc_args fn what)
+  if(arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 word)
+    message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}")
+  endif()
+  foreach(key IN LISTS arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${fn}: ${key} needs a value for ${what}")
+  endforeach()
+endmacro()
+
+# What every file of a call shares, set in the calling function from
+# target and arg_ALIGN, arg_SECTION and arg_DEPENDS: the target that
+# compiles the data (owner), its language, the attributes, the folder for
+# the generated files (dir), the target that runs the commands (host) and
+# what those commands depend on.
+macro(_embedsrc_setup fn what)
   # An INTERFACE library compiles nothing itself, and its sources would be
   # compiled into every target that links it, defining the data many
   # times: a static library of its own holds the data once.
@@ -166,8 +179,8 @@ function(embedsrc_embed target variable file)
   set(low 1)
   if(DEFINED arg_ALIGN OR DEFINED arg_SECTION)
     if(NOT compiler MATCHES "^(GNU|Clang|AppleClang)$")
-      message(FATAL_ERROR "embedsrc_embed: ALIGN and SECTION need GCC or Clang, and "
-        "v_mpg_${variable} is compiled by ${compiler}")
+      message(FATAL_ERROR "${fn}: ALIGN and SECTION need GCC or Clang, and "
+        "${what} is compiled by ${compiler}")
     endif()
   endif()
   if(DEFINED arg_ALIGN)
@@ -179,50 +192,33 @@ function(embedsrc_embed target variable file)
       math(EXPR low "${arg_ALIGN} & (${arg_ALIGN} - 1)")
     endif()
     if(NOT low EQUAL 0)
-      message(FATAL_ERROR "embedsrc_embed: ALIGN ${arg_ALIGN} for v_mpg_${variable} "
+      message(FATAL_ERROR "${fn}: ALIGN ${arg_ALIGN} for ${what} "
         "is not a power of two up to ${max}")
     endif()
     list(APPEND attrs "aligned(${arg_ALIGN})")
   endif()
   if(DEFINED arg_SECTION)
     if(NOT arg_SECTION MATCHES "^[A-Za-z_.][A-Za-z0-9_.]*$")
-      message(FATAL_ERROR "embedsrc_embed: SECTION \"${arg_SECTION}\" for v_mpg_${variable} "
+      message(FATAL_ERROR "${fn}: SECTION \"${arg_SECTION}\" for ${what} "
         "must be letters, digits, \"_\" and \".\", not starting with a digit")
     endif()
     if(compiler STREQUAL "AppleClang" OR system MATCHES "^(Darwin|iOS|tvOS|watchOS)$")
-      message(FATAL_ERROR "embedsrc_embed: SECTION for v_mpg_${variable} cannot be "
+      message(FATAL_ERROR "${fn}: SECTION for ${what} cannot be "
         "honoured on Apple platforms, whose sections are named \"segment,section\"")
     endif()
     list(APPEND attrs "section(\"${arg_SECTION}\")")
   endif()
-  set(decl "")
-  if(attrs)
-    list(JOIN attrs ", " attrs)
-    set(decl "extern const unsigned char v_mpg_${variable}[] __attribute__((${attrs}));\n")
-  endif()
+  list(JOIN attrs ", " attrs)
 
   # One folder per target and calling folder, so the same name on two
   # targets cannot collide.
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/embedsrc_embed/${target}")
-  set(header "${dir}/include/embedsrc/${variable}.h")
-  if(EXISTS "${input}" AND NOT IS_DIRECTORY "${input}")
-    file(SIZE "${input}" size)
-    _embedsrc_header("${header}" "${variable}" "${size}")
-  endif()
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${header}")
   target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${dir}/include>")
   if(NOT owner STREQUAL target)
     target_include_directories("${owner}" PRIVATE "${dir}/include")
   endif()
-
-  # The tool's output comes before the bounded declaration, so a header
-  # whose size is stale does not compile, and after any attributes, which
-  # a declaration must carry before the definition. C++ gives the
-  # definitions C linkage, and the data is visible from a shared library
-  # built with hidden visibility. -w quiets just this file: C warns about every
-  # initialised extern and pedantic compilers about long literals. A
-  # multi-config build keeps each configuration's data apart, so switching
-  # between built configurations redoes nothing.
+  # A multi-config build keeps each configuration's data apart, so
+  # switching between built configurations redoes nothing.
   get_property(multi GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(multi)
     set(sub "/$<CONFIG>")
@@ -231,29 +227,6 @@ function(embedsrc_embed target variable file)
     set(sub "")
     set(dirs "${dir}")
   endif()
-  set(sources "")
-  foreach(d IN LISTS dirs)
-    file(CONFIGURE OUTPUT "${d}/${variable}.${ext}" @ONLY CONTENT [[
-#ifdef __cplusplus
-extern "C" {
-#endif
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-@decl@#include "@variable@.inc"
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#ifdef __cplusplus
-}
-#endif
-#include "embedsrc/@variable@.h"
-]])
-    list(APPEND sources "${d}/${variable}.${ext}")
-  endforeach()
-  set_source_files_properties(${sources} TARGET_DIRECTORY "${owner}" PROPERTIES
-    COMPILE_OPTIONS "-w;$<$<${lang}_COMPILER_ID:GNU>:-pipe>")
-  target_sources("${owner}" PRIVATE "${dir}${sub}/${variable}.${ext}")
 
   # The commands live in the calling folder, so that relative names work
   # from there. From the owner's own folder they are the owner's; from any
@@ -293,10 +266,66 @@ extern "C" {
       list(APPEND toolfiles embedsrc_host)
     endif()
   endif()
+  set(options "-w;$<$<${lang}_COMPILER_ID:GNU>:-pipe>")
+  # What ends a dependency in the build files: a line feed, and in a
+  # Makefile a tab too.
+  set(cut "\n")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(cut "[\n\t]")
+  endif()
+endmacro()
+
+# Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
+# set; label names the file in the build's messages.
+function(_embedsrc_file variable input label)
+  if(input MATCHES "${cut}")
+    message(FATAL_ERROR "embedsrc: \"${label}\" cannot be embedded as v_mpg_${variable}: "
+      "the build cannot carry a file name with a line feed, or with make a tab")
+  endif()
+  set(header "${dir}/include/embedsrc/${variable}.h")
+  if(EXISTS "${input}" AND NOT IS_DIRECTORY "${input}")
+    file(SIZE "${input}" size)
+    _embedsrc_header("${header}" "${variable}" "${size}")
+  endif()
+
+  # The tool's output comes before the bounded declaration, so a header
+  # whose size is stale does not compile, and after any attributes, which
+  # a declaration must carry before the definition. C++ gives the
+  # definitions C linkage, and the data is visible from a shared library
+  # built with hidden visibility. -w quiets just this file: C warns about
+  # every initialised extern and pedantic compilers about long literals.
+  set(decl "")
+  if(attrs)
+    set(decl "extern const unsigned char v_mpg_${variable}[] __attribute__((${attrs}));\n")
+  endif()
+  set(sources "")
+  foreach(d IN LISTS dirs)
+    file(CONFIGURE OUTPUT "${d}/${variable}.${ext}" @ONLY CONTENT [[
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if defined(__GNUC__) && defined(__ELF__)
+#pragma GCC visibility push(default)
+#endif
+@decl@#include "@variable@.inc"
+#if defined(__GNUC__) && defined(__ELF__)
+#pragma GCC visibility pop
+#endif
+#ifdef __cplusplus
+}
+#endif
+#include "embedsrc/@variable@.h"
+]])
+    list(APPEND sources "${d}/${variable}.${ext}")
+  endforeach()
+  set_source_files_properties(${sources} TARGET_DIRECTORY "${owner}" PROPERTIES
+    COMPILE_OPTIONS "${options}")
+  target_sources("${owner}" PRIVATE "${dir}${sub}/${variable}.${ext}")
+
   add_custom_command(OUTPUT "${dir}${sub}/${variable}.inc"
     COMMAND "${tool}" "${variable}" "${input}" "${dir}${sub}/${variable}.inc"
     DEPENDS "${input}" ${toolfiles} ${deps}
-    COMMENT "Embedding ${file} as v_mpg_${variable}"
+    COMMENT "Embedding ${label} as v_mpg_${variable}"
     VERBATIM)
   target_sources("${host}" PRIVATE "${dir}${sub}/${variable}.inc")
 
@@ -319,6 +348,187 @@ extern "C" {
     set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
     set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}")
   endif()
+endfunction()
+
+function(embedsrc_embed target variable file)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "ALIGN;SECTION" "DEPENDS")
+  _embedsrc_args(embedsrc_embed "v_mpg_${variable}")
+  _embedsrc_target(embedsrc_embed "${target}" target)
+  _embedsrc_take(embedsrc_embed "${target}" "${variable}")
+  _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
+  get_filename_component(input "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  _embedsrc_file("${variable}" "${input}" "${file}")
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
+    "${dir}/include/embedsrc/${variable}.h")
+endfunction()
+
+# A file's name as a C string literal: octal escapes for every byte outside
+# printable ASCII, and \? so that no trigraph forms.
+function(_embedsrc_literal name out)
+  if(name MATCHES "^[ -~]*$")
+    string(REPLACE "?" "\\?" lit "${name}")
+  else()
+    string(HEX "${name}" hex)
+    string(LENGTH "${hex}" n)
+    set(lit "")
+    foreach(i RANGE 0 ${n} 2)
+      if(i EQUAL n)
+        break()
+      endif()
+      string(SUBSTRING "${hex}" ${i} 2 byte)
+      math(EXPR c "0x${byte}")
+      if(c GREATER_EQUAL 32 AND c LESS 127 AND NOT c EQUAL 63)
+        string(ASCII ${c} ch)
+        string(APPEND lit "${ch}")
+      else()
+        math(EXPR o1 "${c} / 64")
+        math(EXPR o2 "${c} / 8 % 8")
+        math(EXPR o3 "${c} % 8")
+        string(APPEND lit "\\${o1}${o2}${o3}")
+      endif()
+    endforeach()
+  endif()
+  set(${out} "\"${lit}\"" PARENT_SCOPE)
+endfunction()
+
+function(embedsrc_bundle target name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION" "GLOB;DEPENDS")
+  _embedsrc_args(embedsrc_bundle "bundle ${name}")
+  if(NOT DEFINED arg_DIRECTORY)
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
+  endif()
+  _embedsrc_target(embedsrc_bundle "${target}" target)
+  _embedsrc_take(embedsrc_bundle "${target}" "${name}")
+  get_filename_component(folder "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder")
+  endif()
+  _embedsrc_setup(embedsrc_bundle "bundle ${name}")
+
+  # Read again by every build, so that files added, removed or renamed
+  # show up without a configure by hand.
+  if(NOT arg_GLOB)
+    set(arg_GLOB "*")
+  endif()
+  list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE "${folder}" CONFIGURE_DEPENDS
+       ${patterns})
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+
+  set(includes "")
+  set(entries "")
+  set(count 0)
+  foreach(n IN LISTS names)
+    set(path "${folder}/${n}")
+    # A name that CMake, or the build files it writes, cannot carry: a list
+    # splits at ";", the glob turns "\" into "/", the glob's check script
+    # breaks on a quote or "${", and a line feed or a Makefile's tab ends a
+    # dependency.
+    if(n MATCHES "[\n\"]" OR n MATCHES "[$][{]" OR n MATCHES "${cut}" OR
+       (NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}"))
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${n}\" from "
+        "${arg_DIRECTORY}: the build cannot carry a file name with \";\", \"\\\", "
+        "a quote, \"\${\", a line feed, or with make a tab")
+    endif()
+    # Regular files and symbolic links to them; not folders, nor FIFOs,
+    # sockets or devices, which read as empty or never end.
+    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+      continue()
+    endif()
+    file(SIZE "${path}" size)
+    if(size EQUAL 0 AND CMAKE_HOST_UNIX)
+      execute_process(COMMAND test -f "${path}" RESULT_VARIABLE special)
+      if(special)
+        continue()
+      endif()
+    endif()
+    # The name stays the same whatever else the folder holds, so a change
+    # to one file re-embeds that file alone.
+    string(SHA1 id "${n}")
+    string(SUBSTRING "${id}" 0 16 id)
+    set(variable "${name}_${id}")
+    _embedsrc_take(embedsrc_bundle "${target}" "${variable}")
+    _embedsrc_file("${variable}" "${path}" "${arg_DIRECTORY}/${n}")
+    _embedsrc_literal("${n}" lit)
+    string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
+    string(APPEND entries "    {${lit}, v_mpg_${variable}, v_mpg_${variable}_size},\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+
+  set(inc "${dir}/include/embedsrc")
+  file(CONFIGURE OUTPUT "${inc}/bundle.h" CONTENT [[
+/* The entries of the bundles made by embedsrc_bundle. */
+#ifndef EMBEDSRC_BUNDLE_H
+#define EMBEDSRC_BUNDLE_H
+#include <stddef.h>
+struct embedsrc_file {
+    const char *name;          /* the path in the folder, with / between parts */
+    const unsigned char *data; /* size bytes, then a zero */
+    size_t size;
+};
+#endif
+]])
+  file(CONFIGURE OUTPUT "${inc}/${name}.h" @ONLY CONTENT [[
+/* Bundle @name@, made by embedsrc_bundle. */
+#ifndef EMBEDSRC_@name@_H
+#define EMBEDSRC_@name@_H
+#include "embedsrc/bundle.h"
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if defined(__GNUC__) && defined(__ELF__)
+#pragma GCC visibility push(default)
+#endif
+/* v_mpg_@name@_count entries sorted by name as strcmp orders them, then
+   one with a null name. */
+extern const struct embedsrc_file v_mpg_@name@_files[];
+extern const size_t v_mpg_@name@_count;
+/* The entry of that name, or a null pointer. */
+const struct embedsrc_file *v_mpg_@name@_find(const char *name);
+#if defined(__GNUC__) && defined(__ELF__)
+#pragma GCC visibility pop
+#endif
+#ifdef __cplusplus
+}
+#endif
+#endif
+]])
+  # The index includes each file's header for its size, so it compiles
+  # again only when a size or the set of names changes.
+  file(CONFIGURE OUTPUT "${dir}/${name}.${ext}" @ONLY CONTENT [[
+#include "embedsrc/@name@.h"
+@includes@#include <string.h>
+
+const struct embedsrc_file v_mpg_@name@_files[] = {
+@entries@    {0, 0, 0}
+};
+const size_t v_mpg_@name@_count = @count@;
+
+const struct embedsrc_file *v_mpg_@name@_find(const char *name)
+{
+    size_t lo = 0, hi = @count@;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        int c = strcmp(name, v_mpg_@name@_files[mid].name);
+        if (c == 0)
+            return &v_mpg_@name@_files[mid];
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return 0;
+}
+]])
+  set_source_files_properties("${dir}/${name}.${ext}" TARGET_DIRECTORY "${owner}" PROPERTIES
+    COMPILE_OPTIONS "${options}")
+  target_sources("${owner}" PRIVATE "${dir}/${name}.${ext}")
+  get_target_property(headers "${target}" EMBEDSRC_HEADERS)
+  if(NOT "${inc}/bundle.h" IN_LIST headers)
+    set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/bundle.h")
+  endif()
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/${name}.h")
 endfunction()
 
 # At the end of a folder that embeds, one step for each target there
