@@ -27,18 +27,41 @@
 #
 #   embedsrc_embed(app logo assets/logo.png ALIGN 16)
 #
+# embedsrc_bundle(<target> <name> DIRECTORY <folder> [GLOB <pattern>...]
+#                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])
+#
+# Embeds every file under <folder> (relative to the calling directory's
+# source folder), at any depth, into <target>, with an index sorted by
+# name, and puts embedsrc/<name>.h on the target's include path. It
+# declares v_mpg_<name>_files (struct embedsrc_file entries of name, data
+# and size, ending with a null name), v_mpg_<name>_count and
+# v_mpg_<name>_find(name). An entry's name is the file's path under
+# <folder>, with "/" between parts. Symbolic links to files are embedded;
+# those to folders are not followed, and FIFOs, sockets and devices are
+# left out. The file set is read again by every build.
+#
+# GLOB
+#   Only the files matching one of the patterns, as file(GLOB_RECURSE)
+#   matches <folder>/<pattern>: "*.html" reaches every depth.
+# DEPENDS, ALIGN, SECTION
+#   As for embedsrc_embed, for each file.
+#
+#   embedsrc_bundle(server site DIRECTORY site GLOB *.html *.css)
+#
 # embedsrc_install(<target> [DESTINATION <dir>])
 #
-# Installs every header that embedsrc_embed makes for <target>, also those
-# of later calls, as <dir>/embedsrc/<variable>.h, and puts <dir> on the
-# include path of the installed target. <dir> defaults to
-# CMAKE_INSTALL_INCLUDEDIR when GNUInstallDirs has set it, and to include.
+# Installs every header that embedsrc_embed and embedsrc_bundle make for
+# <target>, also those of later calls, as <dir>/embedsrc/<variable>.h (and
+# embedsrc/bundle.h), and puts <dir> on the include path of the installed
+# target. <dir> defaults to CMAKE_INSTALL_INCLUDEDIR when GNUInstallDirs
+# has set it, and to include.
 #
 #   install(TARGETS assets EXPORT assets)
 #   embedsrc_install(assets)
 #
-# Properties kept on the target: EMBEDSRC_VARIABLES, the names embedded so
-# far; EMBEDSRC_HEADERS, their headers.
+# Properties kept on the target: EMBEDSRC_VARIABLES, the names taken so far
+# (a bundle's own and those of its files); EMBEDSRC_HEADERS, the headers to
+# install.
 
 # The header of one embedding. It is written at configure time when the
 # file exists and at build time by this script, and only when the size

@@ -31,19 +31,23 @@ if(GENERATOR MATCHES "Multi-Config")
 endif()
 
 # Warnings are errors here: the generated sources must compile cleanly.
-foreach(p cxx c)
+foreach(p cxx c bundle)
   run("${CMAKE_COMMAND}" -S "${ex}/${p}" -B "${WORK}/${p}" -G "${GENERATOR}" ${use}
       "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror" "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror")
 endforeach()
 
 function(build_and_check)
-  foreach(p cxx c)
+  foreach(p cxx c bundle)
     run("${CMAKE_COMMAND}" --build "${WORK}/${p}" ${config})
   endforeach()
   run("${WORK}/cxx${bin}/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
   run("${WORK}/cxx${bin}/badge" OUTPUT_FILE "${WORK}/badge.out")
   run("${CMAKE_COMMAND}" -E compare_files "${WORK}/badge.out" "${ex}/logo.png")
   run("${WORK}/c${bin}/flash" "${ex}/c/firmware.bin")
+  foreach(f index.html img/logo.png)
+    run("${WORK}/bundle${bin}/serve" ${f} OUTPUT_FILE "${WORK}/served")
+    run("${CMAKE_COMMAND}" -E compare_files "${WORK}/served" "${ex}/bundle/site/${f}")
+  endforeach()
 endfunction()
 
 build_and_check()
@@ -55,6 +59,7 @@ endif()
 file(APPEND "${ex}/logo.png" "new bytes\n")
 file(APPEND "${ex}/cxx/notes.txt" "A line added later.\n")
 file(WRITE "${ex}/c/firmware.bin" "a whole new image")
+file(WRITE "${ex}/bundle/site/img/logo.png" "a new logo")
 build_and_check()
 
 file(TOUCH "${tool}")

@@ -143,6 +143,10 @@ set(cases
   "huge align|embedsrc_embed(app x in.bin ALIGN 2147483648)|ALIGN 2147483648 for v_mpg_x is not a power of two"
   "section|embedsrc_embed(app x in.bin SECTION \".data,x\")|SECTION \".data,x\" for v_mpg_x must be"
   "digit section|embedsrc_embed(app x in.bin SECTION 1st)|SECTION \"1st\" for v_mpg_x must be"
+  "bundle name|embedsrc_embed(app bundle in.bin)|\"bundle\" is the name of the header every bundle includes"
+  "bundle taken|embedsrc_embed(app x in.bin)\nembedsrc_bundle(app x DIRECTORY .)|\"app\" already embeds v_mpg_x"
+  "no folder|embedsrc_bundle(app site DIRECTORY site)|bundle site: \"site\" is not a folder"
+  "no DIRECTORY|embedsrc_bundle(app site GLOB *.c)|bundle site needs DIRECTORY <folder>"
   "install|embedsrc_install(nothing)|embedsrc_install: there is no target \"nothing\""
   "install keyword|embedsrc_install(app TO include)|expected embedsrc_install\\(<target> \\[DESTINATION <dir>\\]\\)")
 foreach(c IN LISTS cases)
