@@ -119,6 +119,8 @@ refused(hyphen "1 REQUIRED" my-logo "\"my-logo\" cannot name v_mpg_my-logo")
 refused(empty "1 REQUIRED" "\"\"" "\"\" cannot name v_mpg_:")
 refused(no_tool "1 REQUIRED" logo "EMBEDSRC_HOST_EXECUTABLE is \"${WORK}/missing\", which is not a file"
         "-DEMBEDSRC_HOST_EXECUTABLE=${WORK}/missing")
+refused(folder_tool "1 REQUIRED" logo "EMBEDSRC_HOST_EXECUTABLE is \"${WORK}\", which is not a file"
+        "-DEMBEDSRC_HOST_EXECUTABLE=${WORK}")
 if(MODE STREQUAL "install")
   refused(old "0.9 REQUIRED" logo "compatible with requested version \"0.9\"")
   refused(component "1 REQUIRED COMPONENTS gui" logo "embedsrc_FOUND to FALSE")

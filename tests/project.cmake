@@ -127,6 +127,27 @@ foreach(f IN LISTS written)
   run("${CMAKE_COMMAND}" -E compare_files "${b}/${f}" "${b2}/${f}")
 endforeach()
 
+# Quieting the generated file leaves the program's own sources their
+# warnings.
+file(WRITE "${WORK}/loud/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
+project(loud LANGUAGES C)
+if(EMBEDSRC_SUBDIR)
+  add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
+else()
+  find_package(embedsrc 1 REQUIRED)
+endif()
+add_executable(app main.c)
+embedsrc_embed(app x main.c)
+")
+file(WRITE "${WORK}/loud/main.c" "int main(void) { int unused; return 0; }\n")
+run("${CMAKE_COMMAND}" -S "${WORK}/loud" -B "${WORK}/loud/build" -G "${GENERATOR}" ${use}
+    "-DCMAKE_C_FLAGS=-Wall -Werror")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK}/loud/build" RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc EQUAL 0 OR NOT out MATCHES "unused")
+  message(FATAL_ERROR "an unused variable built silently (${rc}):\n${out}")
+endif()
+
 # Calls that stop the configuration, each with its message. The cases share
 # one build folder, so the compiler is looked at once.
 set(m "${WORK}/misuse")

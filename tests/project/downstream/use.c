@@ -3,6 +3,7 @@
 #include "embedsrc/docs.h"
 #include "embedsrc/page.h"
 #include "embedsrc/shared.h"
+#include "embedsrc/shared_page.h"
 #include "embedsrc/sized.h"
 
 #include <stdio.h>
@@ -24,7 +25,9 @@ int main(int argc, char **argv)
 {
     return argc == 3 && same(v_mpg_sized, v_mpg_sized_size, argv[1]) &&
                    same(v_mpg_shared, v_mpg_shared_size, argv[1]) &&
-                   same(v_mpg_page, v_mpg_page_size, argv[2]) && v_mpg_docs_count == 1 &&
+                   same(v_mpg_page, v_mpg_page_size, argv[2]) &&
+                   same(v_mpg_shared_page, v_mpg_shared_page_size, argv[2]) &&
+                   v_mpg_docs_count == 1 &&
                    v_mpg_docs_find("readme.txt") == &v_mpg_docs_files[0] &&
                    v_mpg_docs_files[0].size == 14
                ? 0
