@@ -2,6 +2,8 @@
 #
 #   aarch64.subdir   add_subdirectory, run under qemu-aarch64, with the
 #                    environment and the parent's flags set for the target
+#                    and a PATH without the make program or gzip; once more
+#                    with Ninja Multi-Config as aarch64.subdir.multi
 #   aarch64.package  find_package of the host's install through embedsrc_DIR
 #   mingw.subdir     add_subdirectory for Windows; the bytes are in the .exe
 #   i686.package     a 32-bit C project accepts the host's package
@@ -15,8 +17,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
-string(REGEX MATCH "^[^.]+" arch "${CASE}")
-string(REGEX MATCH "[^.]+$" mode "${CASE}")
+string(REGEX MATCH "^([^.]+)\\.([^.]+)" arch "${CASE}")
+set(arch "${CMAKE_MATCH_1}")
+set(mode "${CMAKE_MATCH_2}")
 set(need_aarch64 aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64)
 set(need_mingw x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++)
 set(need_i686 i686-linux-gnu-gcc)
@@ -68,11 +71,33 @@ endif()
 # break a tool built for this machine if any of it leaked there.
 set(env "CMAKE_TOOLCHAIN_FILE=${toolchain}")
 set(flags "")
-if(arch STREQUAL "aarch64")
-  list(APPEND env CC=aarch64-linux-gnu-gcc CXX=aarch64-linux-gnu-g++
+if(arch STREQUAL "aarch64" AND mode STREQUAL "subdir")
+  # CC and CXX name compilers that cannot link a program for this machine,
+  # as a bare-metal toolchain's would, and the PATH has neither the make
+  # program, which the build names by its path, nor gzip, which only
+  # embedsrc's own install rules want.
+  file(WRITE "${WORK}/bare/cc" "#!/bin/sh\necho bare metal: no programs for this machine >&2\nexit 1\n")
+  file(CHMOD "${WORK}/bare/cc" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  if(GENERATOR MATCHES "Ninja")
+    find_program(make_program ninja REQUIRED)
+  else()
+    find_program(make_program NAMES gmake make REQUIRED)
+  endif()
+  file(MAKE_DIRECTORY "${WORK}/path")
+  file(GLOB programs "/usr/bin/[A-Za-z0-9_]*")
+  foreach(p IN LISTS programs)
+    get_filename_component(n "${p}" NAME)
+    if(NOT n MATCHES "^(gzip|ninja|make|gmake)$")
+      file(CREATE_LINK "${p}" "${WORK}/path/${n}" SYMBOLIC)
+    endif()
+  endforeach()
+  list(APPEND env "CC=${WORK}/bare/cc" "CXX=${WORK}/bare/cc" "PATH=${WORK}/path"
                   CFLAGS=-march=armv8-a CXXFLAGS=-march=armv8-a
                   LDFLAGS=-Wl,--fix-cortex-a53-843419)
-  set(flags "-DCMAKE_C_FLAGS=-mcpu=cortex-a53" "-DCMAKE_CXX_FLAGS=-mcpu=cortex-a53")
+  set(flags "-DCMAKE_C_FLAGS=-mcpu=cortex-a53" "-DCMAKE_CXX_FLAGS=-mcpu=cortex-a53"
+            "-DCMAKE_MAKE_PROGRAM=${make_program}")
+elseif(arch STREQUAL "aarch64")
+  list(APPEND env CC=aarch64-linux-gnu-gcc CXX=aarch64-linux-gnu-g++)
 elseif(arch STREQUAL "mingw")
   list(APPEND env CC=x86_64-w64-mingw32-gcc CXX=x86_64-w64-mingw32-g++)
 endif()
@@ -98,16 +123,26 @@ if(mode STREQUAL "subdir")
     if(NOT out MATCHES "convert binary file to C code")
       message(FATAL_ERROR "the tool built for this machine does not run here: ${out}")
     endif()
+    # Install rules there would make the packages' documents, and need gzip.
+    if(EXISTS "${WORK}/${p}/embedsrc/host/docs")
+      message(FATAL_ERROR "the tool for this machine was built with embedsrc's install rules")
+    endif()
   endforeach()
 endif()
 
+# A multi-config build's programs are in the folder of the configuration
+# it builds first.
+set(bin "")
+if(GENERATOR MATCHES "Multi-Config")
+  set(bin /Debug)
+endif()
 file(READ "${ex}/logo.png" logo HEX)
 if(arch STREQUAL "aarch64")
   set(qemu qemu-aarch64 -L /usr/aarch64-linux-gnu)
-  run(${qemu} "${WORK}/cxx/badge" OUTPUT_FILE "${WORK}/badge.out")
+  run(${qemu} "${WORK}/cxx${bin}/badge" OUTPUT_FILE "${WORK}/badge.out")
   run("${CMAKE_COMMAND}" -E compare_files "${WORK}/badge.out" "${ex}/logo.png")
-  run(${qemu} "${WORK}/cxx/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
-  run(${qemu} "${WORK}/c/flash" "${ex}/c/firmware.bin")
+  run(${qemu} "${WORK}/cxx${bin}/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
+  run(${qemu} "${WORK}/c${bin}/flash" "${ex}/c/firmware.bin")
 elseif(arch STREQUAL "mingw")
   file(READ "${WORK}/cxx/badge.exe" exe HEX)
   string(FIND "${exe}" "${logo}" at)
