@@ -216,7 +216,7 @@ macro(_embedsrc_setup fn what)
     endif()
     if(NOT low EQUAL 0)
       message(FATAL_ERROR "${fn}: ALIGN ${arg_ALIGN} for ${what} "
-        "is not a power of two up to ${max}")
+        "must be a power of two up to ${max}")
     endif()
     list(APPEND attrs "aligned(${arg_ALIGN})")
   endif()
