@@ -141,31 +141,59 @@ function(_embedsrc_take fn target name)
     message(FATAL_ERROR "${fn}: \"bundle\" is the name of the header every bundle includes: "
       "choose another name")
   endif()
-  get_target_property(taken "${target}" EMBEDSRC_VARIABLES)
-  if(taken AND name IN_LIST taken)
+  get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${name}" SET)
+  if(taken)
     message(FATAL_ERROR
       "${fn}: \"${target}\" already embeds v_mpg_${name}: give each file its own name")
   endif()
+  set_property(TARGET "${target}" PROPERTY "_embedsrc_${name}" 1)
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES "${name}")
 endfunction()
 
 # The keywords both functions share: the caller's error for anything else.
-macro(_embedsrc_args fn what)
-  if(arg_UNPARSED_ARGUMENTS)
-    list(GET arg_UNPARSED_ARGUMENTS 0 word)
+function(_embedsrc_args fn what unparsed missing)
+  if(unparsed)
+    list(GET unparsed 0 word)
     message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}")
   endif()
-  foreach(key IN LISTS arg_KEYWORDS_MISSING_VALUES)
+  foreach(key IN LISTS missing)
     message(FATAL_ERROR "${fn}: ${key} needs a value for ${what}")
+  endforeach()
+endfunction()
+
+# What the files of a call share, set in the caller from target and
+# arg_ALIGN, arg_SECTION and arg_DEPENDS: the attributes (attrs), what the
+# commands depend on (deps), and the e_ values that _embedsrc_shared makes
+# once for each target and calling folder, for a project with thousands of
+# calls configures in little more time than CMake takes for its own work.
+macro(_embedsrc_setup fn what)
+  get_directory_property(e_owner "_embedsrc_owner_${target}")
+  if(NOT e_owner)
+    _embedsrc_shared()
+    get_directory_property(e_owner "_embedsrc_owner_${target}")
+  endif()
+  foreach(v ext dir sub host tool dirs toolfiles options)
+    get_directory_property(e_${v} "_embedsrc_${v}_${target}")
+  endforeach()
+  set(attrs "")
+  if(DEFINED arg_ALIGN OR DEFINED arg_SECTION)
+    _embedsrc_attrs("${fn}" "${what}")
+  endif()
+  set(deps "")
+  foreach(d IN LISTS arg_DEPENDS)
+    if(NOT TARGET "${d}")
+      get_filename_component(d "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    list(APPEND deps "${d}")
   endforeach()
 endmacro()
 
-# What every file of a call shares, set in the calling function from
-# target and arg_ALIGN, arg_SECTION and arg_DEPENDS: the target that
-# compiles the data (owner), its language, the attributes, the folder for
-# the generated files (dir), the target that runs the commands (host) and
-# what those commands depend on.
-macro(_embedsrc_setup fn what)
+# The target that compiles the data (owner), its language (lang, ext), the
+# folder for the generated files (dir; sub and dirs for each
+# configuration), the target that runs the commands (host), what they run
+# (tool, toolfiles) and the data's compile options, kept as the folder's
+# property for target.
+function(_embedsrc_shared)
   # An INTERFACE library compiles nothing itself, and its sources would be
   # compiled into every target that links it, defining the data many
   # times: a static library of its own holds the data once.
@@ -197,41 +225,7 @@ macro(_embedsrc_setup fn what)
   endif()
   get_directory_property(compiler DIRECTORY "${ownerdir}" DEFINITION CMAKE_${lang}_COMPILER_ID)
   get_directory_property(system DIRECTORY "${ownerdir}" DEFINITION CMAKE_SYSTEM_NAME)
-
-  set(attrs "")
-  set(low 1)
-  if(DEFINED arg_ALIGN OR DEFINED arg_SECTION)
-    if(NOT compiler MATCHES "^(GNU|Clang|AppleClang)$")
-      message(FATAL_ERROR "${fn}: ALIGN and SECTION need GCC or Clang, and "
-        "${what} is compiled by ${compiler}")
-    endif()
-  endif()
-  if(DEFINED arg_ALIGN)
-    set(max 1073741824)
-    if(system MATCHES "^(Windows|CYGWIN|MSYS)$")
-      set(max 8192) # the largest alignment a PE/COFF section has
-    endif()
-    if(arg_ALIGN MATCHES "^[1-9][0-9]*$" AND arg_ALIGN LESS_EQUAL max)
-      math(EXPR low "${arg_ALIGN} & (${arg_ALIGN} - 1)")
-    endif()
-    if(NOT low EQUAL 0)
-      message(FATAL_ERROR "${fn}: ALIGN ${arg_ALIGN} for ${what} "
-        "must be a power of two up to ${max}")
-    endif()
-    list(APPEND attrs "aligned(${arg_ALIGN})")
-  endif()
-  if(DEFINED arg_SECTION)
-    if(NOT arg_SECTION MATCHES "^[A-Za-z_.][A-Za-z0-9_.]*$")
-      message(FATAL_ERROR "${fn}: SECTION \"${arg_SECTION}\" for ${what} "
-        "must be letters, digits, \"_\" and \".\", not starting with a digit")
-    endif()
-    if(compiler STREQUAL "AppleClang" OR system MATCHES "^(Darwin|iOS|tvOS|watchOS)$")
-      message(FATAL_ERROR "${fn}: SECTION for ${what} cannot be "
-        "honoured on Apple platforms, whose sections are named \"segment,section\"")
-    endif()
-    list(APPEND attrs "section(\"${arg_SECTION}\")")
-  endif()
-  list(JOIN attrs ", " attrs)
+  set(options "-w;$<$<${lang}_COMPILER_ID:GNU>:-pipe>")
 
   # One folder per target and calling folder, so the same name on two
   # targets cannot collide.
@@ -257,28 +251,17 @@ macro(_embedsrc_setup fn what)
   if(ownerdir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     set(host "${owner}")
   else()
-    get_directory_property(host "_embedsrc_host_${owner}")
-    if(NOT host)
-      get_property(n GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
-      if(NOT n)
-        set(n 0)
-      endif()
-      math(EXPR n "${n} + 1")
-      set_property(GLOBAL PROPERTY "_embedsrc_hosts_${owner}" ${n})
-      set(host "${owner}.embedsrc.${n}")
-      add_custom_target("${host}")
-      add_dependencies("${owner}" "${host}")
-      set_directory_properties(PROPERTIES "_embedsrc_host_${owner}" "${host}")
+    get_property(n GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
+    if(NOT n)
+      set(n 0)
     endif()
+    math(EXPR n "${n} + 1")
+    set_property(GLOBAL PROPERTY "_embedsrc_hosts_${owner}" ${n})
+    set(host "${owner}.embedsrc.${n}")
+    add_custom_target("${host}")
+    add_dependencies("${owner}" "${host}")
   endif()
 
-  set(deps "")
-  foreach(d IN LISTS arg_DEPENDS)
-    if(NOT TARGET "${d}")
-      get_filename_component(d "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    endif()
-    list(APPEND deps "${d}")
-  endforeach()
   if(EMBEDSRC_HOST_EXECUTABLE)
     set(tool "${EMBEDSRC_HOST_EXECUTABLE}")
     set(toolfiles "${EMBEDSRC_HOST_EXECUTABLE}")
@@ -289,23 +272,70 @@ macro(_embedsrc_setup fn what)
       list(APPEND toolfiles embedsrc_host)
     endif()
   endif()
-  set(options "-w;$<$<${lang}_COMPILER_ID:GNU>:-pipe>")
-  # What ends a dependency in the build files: a line feed, and in a
-  # Makefile a tab too.
-  set(cut "\n")
-  if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(cut "[\n\t]")
+
+  # The headers of a folder's calls are written by one step for each host,
+  # made at the end of the folder, which costs one cmake run for all.
+  get_directory_property(hosts _embedsrc_hosts)
+  if(NOT hosts)
+    cmake_language(DEFER CALL _embedsrc_sizes)
   endif()
-endmacro()
+  set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
+  set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}")
+
+  foreach(v owner lang ext compiler system dir sub host tool dirs toolfiles options)
+    set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
+  endforeach()
+endfunction()
+
+# ALIGN and SECTION as the attributes of a declaration, checked against
+# the compiler and the target, into attrs.
+function(_embedsrc_attrs fn what)
+  get_directory_property(compiler "_embedsrc_compiler_${target}")
+  get_directory_property(system "_embedsrc_system_${target}")
+  if(NOT compiler MATCHES "^(GNU|Clang|AppleClang)$")
+    message(FATAL_ERROR "${fn}: ALIGN and SECTION need GCC or Clang, and "
+      "${what} is compiled by ${compiler}")
+  endif()
+  if(DEFINED arg_ALIGN)
+    set(max 1073741824)
+    if(system MATCHES "^(Windows|CYGWIN|MSYS)$")
+      set(max 8192) # the largest alignment a PE/COFF section has
+    endif()
+    set(low 1)
+    if(arg_ALIGN MATCHES "^[1-9][0-9]*$" AND arg_ALIGN LESS_EQUAL max)
+      math(EXPR low "${arg_ALIGN} & (${arg_ALIGN} - 1)")
+    endif()
+    if(NOT low EQUAL 0)
+      message(FATAL_ERROR "${fn}: ALIGN ${arg_ALIGN} for ${what} "
+        "must be a power of two up to ${max}")
+    endif()
+    list(APPEND attrs "aligned(${arg_ALIGN})")
+  endif()
+  if(DEFINED arg_SECTION)
+    if(NOT arg_SECTION MATCHES "^[A-Za-z_.][A-Za-z0-9_.]*$")
+      message(FATAL_ERROR "${fn}: SECTION \"${arg_SECTION}\" for ${what} "
+        "must be letters, digits, \"_\" and \".\", not starting with a digit")
+    endif()
+    if(compiler STREQUAL "AppleClang" OR system MATCHES "^(Darwin|iOS|tvOS|watchOS)$")
+      message(FATAL_ERROR "${fn}: SECTION for ${what} cannot be "
+        "honoured on Apple platforms, whose sections are named \"segment,section\"")
+    endif()
+    list(APPEND attrs "section(\"${arg_SECTION}\")")
+  endif()
+  list(JOIN attrs ", " attrs)
+  set(attrs "${attrs}" PARENT_SCOPE)
+endfunction()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in the build's messages.
 function(_embedsrc_file variable input label)
-  if(input MATCHES "${cut}")
+  # A line feed ends a dependency in the build files, and in a Makefile a
+  # tab does too.
+  if(input MATCHES "\n" OR (input MATCHES "\t" AND CMAKE_GENERATOR MATCHES "Makefiles"))
     message(FATAL_ERROR "embedsrc: \"${label}\" cannot be embedded as v_mpg_${variable}: "
       "the build cannot carry a file name with a line feed, or with make a tab")
   endif()
-  set(header "${dir}/include/embedsrc/${variable}.h")
+  set(header "${e_dir}/include/embedsrc/${variable}.h")
   if(EXISTS "${input}" AND NOT IS_DIRECTORY "${input}")
     file(SIZE "${input}" size)
     _embedsrc_header("${header}" "${variable}" "${size}")
@@ -322,8 +352,8 @@ function(_embedsrc_file variable input label)
     set(decl "extern const unsigned char v_mpg_${variable}[] __attribute__((${attrs}));\n")
   endif()
   set(sources "")
-  foreach(d IN LISTS dirs)
-    file(CONFIGURE OUTPUT "${d}/${variable}.${ext}" @ONLY CONTENT [[
+  foreach(d IN LISTS e_dirs)
+    file(CONFIGURE OUTPUT "${d}/${variable}.${e_ext}" @ONLY CONTENT [[
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -339,50 +369,43 @@ extern "C" {
 #endif
 #include "embedsrc/@variable@.h"
 ]])
-    list(APPEND sources "${d}/${variable}.${ext}")
+    list(APPEND sources "${d}/${variable}.${e_ext}")
   endforeach()
-  set_source_files_properties(${sources} TARGET_DIRECTORY "${owner}" PROPERTIES
-    COMPILE_OPTIONS "${options}")
-  target_sources("${owner}" PRIVATE "${dir}${sub}/${variable}.${ext}")
+  set_source_files_properties(${sources} TARGET_DIRECTORY "${e_owner}" PROPERTIES
+    COMPILE_OPTIONS "${e_options}")
+  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
 
-  add_custom_command(OUTPUT "${dir}${sub}/${variable}.inc"
-    COMMAND "${tool}" "${variable}" "${input}" "${dir}${sub}/${variable}.inc"
-    DEPENDS "${input}" ${toolfiles} ${deps}
+  add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
+    COMMAND "${e_tool}" "${variable}" "${input}" "${e_dir}${e_sub}/${variable}.inc"
+    DEPENDS "${input}" ${e_toolfiles} ${deps}
     COMMENT "Embedding ${label} as v_mpg_${variable}"
     VERBATIM)
-  target_sources("${host}" PRIVATE "${dir}${sub}/${variable}.inc")
+  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
 
-  # The headers of a folder's calls are written by one step at the end of
-  # the folder, which costs one cmake run for all of them.
+  # For the step that writes the host's headers.
   file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
   set(eq "")
   while(rel MATCHES "]${eq}]")
     string(APPEND eq "=")
   endwhile()
-  set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${host}"
+  set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
     "_embedsrc_size(${variable} [${eq}[${rel}]${eq}])\n")
-  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${host}" "${input}" ${deps})
-  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_headers_${host}" "${header}")
-  get_directory_property(hosts _embedsrc_hosts)
-  if(NOT hosts)
-    cmake_language(DEFER CALL _embedsrc_sizes)
-  endif()
-  if(NOT host IN_LIST hosts)
-    set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
-    set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}")
-  endif()
+  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${deps})
 endfunction()
 
 function(embedsrc_embed target variable file)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "ALIGN;SECTION" "DEPENDS")
-  _embedsrc_args(embedsrc_embed "v_mpg_${variable}")
+  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES)
+    _embedsrc_args(embedsrc_embed "v_mpg_${variable}" "${arg_UNPARSED_ARGUMENTS}"
+                   "${arg_KEYWORDS_MISSING_VALUES}")
+  endif()
   _embedsrc_target(embedsrc_embed "${target}" target)
   _embedsrc_take(embedsrc_embed "${target}" "${variable}")
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
   get_filename_component(input "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_file("${variable}" "${input}" "${file}")
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
-    "${dir}/include/embedsrc/${variable}.h")
+    "${e_dir}/include/embedsrc/${variable}.h")
 endfunction()
 
 # A file's name as a C string literal: octal escapes for every byte outside
@@ -416,7 +439,8 @@ endfunction()
 
 function(embedsrc_bundle target name)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION" "GLOB;DEPENDS")
-  _embedsrc_args(embedsrc_bundle "bundle ${name}")
+  _embedsrc_args(embedsrc_bundle "bundle ${name}" "${arg_UNPARSED_ARGUMENTS}"
+                 "${arg_KEYWORDS_MISSING_VALUES}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
   endif()
@@ -448,7 +472,8 @@ function(embedsrc_bundle target name)
     # splits at ";", the glob turns "\" into "/", the glob's check script
     # breaks on a quote or "${", and a line feed or a Makefile's tab ends a
     # dependency.
-    if(n MATCHES "[\n\"]" OR n MATCHES "[$][{]" OR n MATCHES "${cut}" OR
+    if(n MATCHES "[\n\"]" OR n MATCHES "[$][{]" OR
+       (n MATCHES "\t" AND CMAKE_GENERATOR MATCHES "Makefiles") OR
        (NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}"))
       message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${n}\" from "
         "${arg_DIRECTORY}: the build cannot carry a file name with \";\", \"\\\", "
@@ -479,7 +504,7 @@ function(embedsrc_bundle target name)
     math(EXPR count "${count} + 1")
   endforeach()
 
-  set(inc "${dir}/include/embedsrc")
+  set(inc "${e_dir}/include/embedsrc")
   file(CONFIGURE OUTPUT "${inc}/bundle.h" CONTENT [[
 /* The entries of the bundles made by embedsrc_bundle. */
 #ifndef EMBEDSRC_BUNDLE_H
@@ -519,7 +544,7 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name);
 ]])
   # The index includes each file's header for its size, so it compiles
   # again only when a size or the set of names changes.
-  file(CONFIGURE OUTPUT "${dir}/${name}.${ext}" @ONLY CONTENT [[
+  file(CONFIGURE OUTPUT "${e_dir}/${name}.${e_ext}" @ONLY CONTENT [[
 #include "embedsrc/@name@.h"
 @includes@#include <string.h>
 
@@ -544,9 +569,9 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name)
     return 0;
 }
 ]])
-  set_source_files_properties("${dir}/${name}.${ext}" TARGET_DIRECTORY "${owner}" PROPERTIES
-    COMPILE_OPTIONS "${options}")
-  target_sources("${owner}" PRIVATE "${dir}/${name}.${ext}")
+  set_source_files_properties("${e_dir}/${name}.${e_ext}" TARGET_DIRECTORY "${e_owner}" PROPERTIES
+    COMPILE_OPTIONS "${e_options}")
+  target_sources("${e_owner}" PRIVATE "${e_dir}/${name}.${e_ext}")
   get_target_property(headers "${target}" EMBEDSRC_HEADERS)
   if(NOT "${inc}/bundle.h" IN_LIST headers)
     set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/bundle.h")
@@ -562,7 +587,8 @@ function(_embedsrc_sizes)
     get_directory_property(dir "_embedsrc_dir_${host}")
     get_directory_property(sizes "_embedsrc_sizes_${host}")
     get_directory_property(inputs "_embedsrc_inputs_${host}")
-    get_directory_property(headers "_embedsrc_headers_${host}")
+    string(REGEX MATCHALL "_embedsrc_size\\([A-Za-z0-9_]+" headers "${sizes}")
+    list(TRANSFORM headers REPLACE "^_embedsrc_size\\((.*)" "${dir}/include/embedsrc/\\1.h")
     file(CONFIGURE OUTPUT "${dir}/sizes.cmake" CONTENT "${sizes}")
     add_custom_command(OUTPUT "${dir}/sizes.stamp"
       BYPRODUCTS ${headers}
