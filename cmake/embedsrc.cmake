@@ -164,8 +164,8 @@ endfunction()
 # What the files of a call share, set in the caller from target and
 # arg_ALIGN, arg_SECTION and arg_DEPENDS: the attributes (attrs), what the
 # commands depend on (deps), and the e_ values that _embedsrc_shared makes
-# once for each target and calling folder, for a project with thousands of
-# calls configures in little more time than CMake takes for its own work.
+# once for each target and calling folder, so that thousands of calls
+# configure quickly.
 macro(_embedsrc_setup fn what)
   get_directory_property(e_owner "_embedsrc_owner_${target}")
   if(NOT e_owner)
@@ -188,11 +188,11 @@ macro(_embedsrc_setup fn what)
   endforeach()
 endmacro()
 
-# The target that compiles the data (owner), its language (lang, ext), the
-# folder for the generated files (dir; sub and dirs for each
-# configuration), the target that runs the commands (host), what they run
-# (tool, toolfiles) and the data's compile options, kept as the folder's
-# property for target.
+# The target that compiles the data (owner), its compiler and source
+# extension, the target system, the folder for the generated files (dir;
+# sub and dirs for each configuration), the target that runs the commands
+# (host), what they run (tool, toolfiles) and the data's compile options,
+# kept as properties of the calling folder.
 function(_embedsrc_shared)
   # An INTERFACE library compiles nothing itself, and its sources would be
   # compiled into every target that links it, defining the data many
@@ -282,7 +282,7 @@ function(_embedsrc_shared)
   set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
   set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}")
 
-  foreach(v owner lang ext compiler system dir sub host tool dirs toolfiles options)
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles options)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 endfunction()
