@@ -107,12 +107,7 @@ endif()
 add_executable(app main.c)
 embedsrc_embed(app ${embed} logo.png)
 ")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${WORK}/${name}" -B "${WORK}/${name}/build" ${use} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-  if(rc EQUAL 0 OR NOT flat MATCHES "${message}")
-    message(FATAL_ERROR "${name} was not refused as it should be (${rc}):\n${out}")
-  endif()
+  fails("${message}" "${CMAKE_COMMAND}" -S "${WORK}/${name}" -B "${WORK}/${name}/build" ${use} ${ARGN})
 endfunction()
 
 refused(hyphen "1 REQUIRED" my-logo "\"my-logo\" cannot name v_mpg_my-logo")

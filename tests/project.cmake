@@ -95,11 +95,7 @@ check()
 file(READ "${header}" text)
 string(REPLACE "_size 6 " "_size 7 " stale "${text}")
 file(WRITE "${header}" "${stale}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${b}" RESULT_VARIABLE rc
-                OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(rc EQUAL 0 OR NOT out MATCHES "v_mpg_sized")
-  message(FATAL_ERROR "a stale header compiled (${rc}):\n${out}")
-endif()
+fails("v_mpg_sized" "${CMAKE_COMMAND}" --build "${b}")
 configure("${src}" "${b}")
 build()
 check()
@@ -127,26 +123,28 @@ foreach(f IN LISTS written)
   run("${CMAKE_COMMAND}" -E compare_files "${b}/${f}" "${b2}/${f}")
 endforeach()
 
-# Quieting the generated file leaves the program's own sources their
-# warnings.
-file(WRITE "${WORK}/loud/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
-project(loud LANGUAGES C)
+# A small project in dir that takes embedsrc as this one does, with a
+# program app and then the lines given.
+function(small dir lines)
+  file(WRITE "${dir}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
+project(small LANGUAGES C)
 if(EMBEDSRC_SUBDIR)
   add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
 else()
   find_package(embedsrc 1 REQUIRED)
 endif()
 add_executable(app main.c)
-embedsrc_embed(app x main.c)
+${lines}
 ")
+endfunction()
+
+# Quieting the generated file leaves the program's own sources their
+# warnings.
+small("${WORK}/loud" "embedsrc_embed(app x main.c)")
 file(WRITE "${WORK}/loud/main.c" "int main(void) { int unused; return 0; }\n")
 run("${CMAKE_COMMAND}" -S "${WORK}/loud" -B "${WORK}/loud/build" -G "${GENERATOR}" ${use}
     "-DCMAKE_C_FLAGS=-Wall -Werror")
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK}/loud/build" RESULT_VARIABLE rc
-                OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(rc EQUAL 0 OR NOT out MATCHES "unused")
-  message(FATAL_ERROR "an unused variable built silently (${rc}):\n${out}")
-endif()
+fails("unused" "${CMAKE_COMMAND}" --build "${WORK}/loud/build")
 
 # Calls that stop the configuration, each with its message. The cases share
 # one build folder, so the compiler is looked at once.
@@ -172,24 +170,9 @@ set(cases
   "install keyword|embedsrc_install(app TO include)|expected embedsrc_install\\(<target> \\[DESTINATION <dir>\\]\\)")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")
-  list(GET c 0 name)
   list(GET c 1 call)
   list(GET c 2 message)
   string(REPLACE "\\n" "\n" call "${call}")
-  file(WRITE "${m}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
-project(misuse LANGUAGES C)
-if(EMBEDSRC_SUBDIR)
-  add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
-else()
-  find_package(embedsrc 1 REQUIRED)
-endif()
-add_executable(app main.c)
-${call}
-")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${m}" -B "${m}/build" -G "${GENERATOR}" ${use}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-  if(rc EQUAL 0 OR NOT flat MATCHES "${message}")
-    message(FATAL_ERROR "${name}: not refused as it should be (${rc}):\n${out}")
-  endif()
+  small("${m}" "${call}")
+  fails("${message}" "${CMAKE_COMMAND}" -S "${m}" -B "${m}/build" -G "${GENERATOR}" ${use})
 endforeach()

@@ -8,3 +8,14 @@ function(run)
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
+
+# fails(<regex> <command> [<arg>...]): runs a command that must fail, and
+# stops the script unless it fails saying what regex matches, once its runs
+# of blanks and line feeds are one blank each (CMake wraps its messages).
+function(fails regex)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
+  if(rc EQUAL 0 OR NOT flat MATCHES "${regex}")
+    message(FATAL_ERROR "did not fail saying \"${regex}\" (${rc}): ${ARGN}\n${out}")
+  endif()
+endfunction()
