@@ -1,6 +1,7 @@
 # The tool for Windows: built with the MinGW-w64 toolchain once per kernel,
-# checked to need no MinGW DLL, and run under wine by RUNNER, which holds
-# the table of cases (wine_test.cpp).
+# under the strict warnings its sources keep on Linux, checked to need no
+# MinGW DLL, and run under wine by RUNNER, which holds the table of cases
+# (wine_test.cpp).
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
 #         -DRUNNER=<embedsrc_wine_tests> -P windows.cmake
@@ -18,12 +19,15 @@ foreach(prog x86_64-w64-mingw32-g++ x86_64-w64-mingw32-objdump wine wineserver)
 endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
-set(kernels scalar ssse3 avx2)
-foreach(k IN LISTS kernels)
+set(strict "-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror")
+foreach(k scalar ssse3 avx2)
   run("${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/${k}" -G "${GENERATOR}"
-      "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/mingw.cmake"
+      "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/mingw.cmake" "-DCMAKE_CXX_FLAGS=${strict}"
       -DEMBEDSRC_KERNEL=${k} -DEMBEDSRC_TESTS=OFF -DEMBEDSRC_INSTALL=OFF)
   run("${CMAKE_COMMAND}" --build "${WORK}/${k}")
+  if(out MATCHES "warning")
+    message(FATAL_ERROR "the build warned:\n${out}")
+  endif()
   run("${found_x86_64-w64-mingw32-objdump}" -p "${WORK}/${k}/embedsrc.exe")
   string(REGEX MATCHALL "DLL Name: [^\n]*" dlls "${out}")
   if(dlls MATCHES "lib(gcc|stdc|winpthread)")
