@@ -31,7 +31,9 @@ constexpr escapes esc = make_escapes();
 char *lines_scalar(const unsigned char *in, size_t lines, char *out)
 {
     for (; lines > 0; lines--) {
+#if defined(__GNUC__)
 #pragma GCC unroll 21
+#endif
         for (int i = 0; i < width; i++)
             memcpy(out + 4 * i, esc.c[in[i]], 4);
         memcpy(out + 4 * width, eol, eollen);

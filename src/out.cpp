@@ -1,5 +1,7 @@
 #include "out.h"
 
+#include "run.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -174,4 +176,38 @@ bool out_close(FILE *fo, bool complete)
         discard();
     sigprocmask(SIG_SETMASK, &old, nullptr);
     return ok;
+}
+
+// A closed standard descriptor would go to the next file opened: the output
+// would receive the messages, or /dev/stdout would name the input.
+bool std_open()
+{
+    for (int d = 0; d <= 2; d++)
+        if (fcntl(d, F_GETFD) < 0 && open("/dev/null", O_RDWR) != d)
+            return false;
+    return true;
+}
+
+// Opening the output empties it, and opening a FIFO to read waits for a
+// writer that only our own open of the output would bring; so the two
+// names are compared before either open, also when the input cannot be
+// read (a write-only file). Only regular files and FIFOs compare: two names
+// for one terminal or device are fine.
+bool same_file(const char *inputfile, const char *outputfile)
+{
+    struct stat a, b;
+    return stat(inputfile, &a) == 0 && stat(outputfile, &b) == 0 &&
+           (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+FILE *in_open(const char *path)
+{
+    return fopen(path, "rb");
+}
+
+// POSIX hands over the arguments as the bytes they are.
+int main(int argc, char **argv)
+{
+    return run(argc, argv);
 }

@@ -1,8 +1,22 @@
-// The output file of a run, and what a failure does to it: a build must
-// never compile a partial source, and nothing that is not ours is touched.
+// The files of a run, on each platform: the checks before the opens, the
+// input, and the output and what a failure does to it. A build must never
+// compile a partial source, and nothing that is not ours is touched.
+// out.cpp is POSIX and out_win.cpp Windows; each also holds the entry point,
+// which hands the command line to run().
 #pragma once
 
 #include <cstdio>
+
+// Makes sure the standard streams are open, so that no file opened later
+// takes the place of one; false if that cannot be done.
+bool std_open();
+
+// Whether the two names reach one file, which the output's open would
+// empty before the input is read.
+bool same_file(const char *inputfile, const char *outputfile);
+
+// Opens path for reading as fopen(path, "rb") does.
+FILE *in_open(const char *path);
 
 // Opens path for writing as fopen(path, "wt") does, creating or emptying
 // it; null if it cannot be opened or kept track of. A regular file is
@@ -10,6 +24,9 @@
 // discard the output and end the run by the same signal, so that a signal
 // at any instant leaves the previous file, none, or a discarded one. From
 // here on a file-size limit makes a write fail instead of killing the run.
+// On Windows the file is written in text mode, each line feed as CR LF, and
+// Ctrl-C, Ctrl-Break and closing the console discard a file being written
+// and end the run with STATUS_CONTROL_C_EXIT.
 FILE *out_open(const char *path);
 
 // Closes fo. With complete set and a successful close the file is final,

@@ -4,40 +4,10 @@
 #include "out.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace {
-
-// A closed standard descriptor would go to the next file opened: the output
-// would receive the messages, or /dev/stdout would name the input.
-bool open_std()
+int run(int argc, char **argv)
 {
-    for (int fd = 0; fd <= 2; fd++)
-        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd)
-            return false;
-    return true;
-}
-
-// Opening the output empties it, and opening a FIFO to read waits for a
-// writer that only our own open of the output would bring; so the two
-// names are compared before either open, also when the input cannot be
-// read (a write-only file). Only regular files and FIFOs compare: two names
-// for one terminal or device are fine.
-bool same_file(const char *inputfile, const char *outputfile)
-{
-    struct stat a, b;
-    return stat(inputfile, &a) == 0 && stat(outputfile, &b) == 0 &&
-           (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (!open_std()) {
+    if (!std_open()) {
         puts(msg_open);
         return -1;
     }
@@ -55,7 +25,7 @@ int main(int argc, char **argv)
         puts(msg_same);
         return -1;
     }
-    FILE *fi = fopen(inputfile, "rb");
+    FILE *fi = in_open(inputfile);
     // Both opens come before the check: a failed input still leaves an
     // empty output, as callers have come to expect.
     FILE *fo = out_open(outputfile);

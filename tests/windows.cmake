@@ -1,0 +1,54 @@
+# The tool for Windows: built with the MinGW-w64 toolchain once per kernel,
+# under the strict warnings its sources keep on Linux, checked to need no
+# MinGW DLL, and run under wine by RUNNER, which holds the table of cases
+# (wine_test.cpp).
+#
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
+#         -DRUNNER=<embedsrc_wine_tests> -P windows.cmake
+#
+# Prints "SKIP:" and stops when the cross compiler or wine is missing.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+
+foreach(prog x86_64-w64-mingw32-g++ x86_64-w64-mingw32-objdump wine wineserver)
+  find_program(found_${prog} ${prog})
+  if(NOT found_${prog})
+    message("SKIP: ${prog} is not installed")
+    return()
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+set(strict "-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror")
+foreach(k scalar ssse3 avx2)
+  run("${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/${k}" -G "${GENERATOR}"
+      "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/mingw.cmake" "-DCMAKE_CXX_FLAGS=${strict}"
+      -DEMBEDSRC_KERNEL=${k} -DEMBEDSRC_TESTS=OFF -DEMBEDSRC_INSTALL=OFF)
+  run("${CMAKE_COMMAND}" --build "${WORK}/${k}")
+  if(out MATCHES "warning")
+    message(FATAL_ERROR "the build warned:\n${out}")
+  endif()
+  run("${found_x86_64-w64-mingw32-objdump}" -p "${WORK}/${k}/embedsrc.exe")
+  string(REGEX MATCHALL "DLL Name: [^\n]*" dlls "${out}")
+  if(dlls MATCHES "lib(gcc|stdc|winpthread)")
+    message(FATAL_ERROR "embedsrc.exe needs MinGW's DLLs:\n${dlls}")
+  endif()
+endforeach()
+
+# A prefix of our own and one wine server for all the cases: quicker, and
+# no case starts it under its own limits. The server and the services that
+# the first run starts stay in the background, so their output goes to a
+# file: a pipe they held open would never end.
+set(ENV{WINEPREFIX} "${WORK}/wine")
+set(ENV{WINEDEBUG} -all)
+set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+file(MAKE_DIRECTORY "${WORK}/wine")
+set(log "${WORK}/wine.log")
+execute_process(COMMAND "${found_wineserver}" -p OUTPUT_FILE "${log}" ERROR_FILE "${log}")
+execute_process(COMMAND "${found_wine}" "${WORK}/scalar/embedsrc.exe"
+  OUTPUT_FILE "${log}" ERROR_FILE "${log}")
+execute_process(COMMAND "${RUNNER}" "${found_wine}" "${WORK}" RESULT_VARIABLE rc)
+execute_process(COMMAND "${found_wineserver}" -k)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the cases under wine failed (${rc})")
+endif()
