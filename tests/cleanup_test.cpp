@@ -592,6 +592,7 @@ TEST_F(cleanup, file_of_the_same_inode_mounted_over_the_output_mid_run_is_kept)
     proc p = finish(c);
     close(fd);
     EXPECT_EQ(p.signal, SIGTERM) << "status " << p.status;
+    ASSERT_TRUE(fs::exists(dir / "m/out")) << "the other file system's file was removed";
     EXPECT_EQ(slurp(dir / "m/out"), "someone else's");
     // Under it, the tool's own file is discarded.
     ASSERT_EQ(umount2((dir / "m").c_str(), MNT_DETACH), 0);

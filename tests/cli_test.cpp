@@ -120,9 +120,10 @@ TEST_F(cli, processors_without_avx2_or_ssse3_give_the_same_output)
     expect_success(embed({"x", "in", "native"}), in, "native");
     for (std::string cpu : {"Nehalem", "qemu64"}) {
         SCOPED_TRACE(cpu);
-        expect_success(run({{QEMU_X86_64, "-cpu", cpu, tool, "x", "in", cpu}, "", dir.path}), in,
-                       cpu);
-        EXPECT_TRUE(slurp(dir / cpu) == slurp(dir / "native"));
+        proc p = run({{QEMU_X86_64, "-cpu", cpu, tool, "x", "in", cpu}, "", dir.path});
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.out + p.err, "");
+        EXPECT_TRUE(fs::exists(dir / cpu) && slurp(dir / cpu) == slurp(dir / "native"));
     }
 #endif
 }
