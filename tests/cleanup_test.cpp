@@ -203,33 +203,43 @@ TEST_F(cleanup, failed_output_is_emptied_and_only_its_own_name_removed)
     }
 }
 
-TEST_F(cleanup, failed_output_that_is_standard_output_holds_only_the_message)
+// Standard output reopened by name as the output, with a file-size limit
+// hit part-way: the file ends up holding the message alone. wrapper runs
+// the tool, if given.
+void standard_output_holds_only_the_message(const tmpdir &dir,
+                                            const std::vector<std::string> &wrapper)
 {
     spit(dir / "in", random_bytes(1 << 20, 32));
     // Our own link, never the machine's /dev/stdout: as root a fault here
     // would delete that.
     fs::create_symlink("/proc/self/fd/1", dir / "stdout");
-    // Unbuffered, the message is written when printed, not at the exit.
-    std::vector<std::vector<std::string>> wrappers = {{}};
-#ifdef STDBUF
-    wrappers.push_back({STDBUF, "-o0"});
-#endif
-    for (auto &wrapper : wrappers)
-        for (std::string out : {"stdout", "/proc/self/fd/1"}) {
-            SCOPED_TRACE(out + (wrapper.empty() ? "" : ", unbuffered"));
-            std::vector<std::string> argv = wrapper;
-            for (std::string a : {tool, std::string("x"), std::string("in"), out})
-                argv.push_back(a);
-            proc p = run({argv, "", dir.path, std::nullopt,
-                          both(size_limit(), stdout_to(dir / "log"))});
-            EXPECT_EQ(p.status, 255);
-            EXPECT_EQ(p.out + p.err, "");
-            EXPECT_EQ(slurp(dir / "log"), msg_write + "\n");
-            EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
-        }
+    for (std::string out : {"stdout", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(out);
+        std::vector<std::string> argv = wrapper;
+        for (std::string a : {tool, std::string("x"), std::string("in"), out})
+            argv.push_back(a);
+        proc p = run({argv, "", dir.path, std::nullopt,
+                      both(size_limit(), stdout_to(dir / "log"))});
+        EXPECT_EQ(p.status, 255);
+        EXPECT_EQ(p.out + p.err, "");
+        EXPECT_EQ(slurp(dir / "log"), msg_write + "\n");
+        EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+    }
+}
+
+TEST_F(cleanup, failed_output_that_is_standard_output_holds_only_the_message)
+{
+    standard_output_holds_only_the_message(dir, {});
+}
+
+// Unbuffered, the message is written when printed, not at the exit: it
+// must come after the discard.
+TEST_F(cleanup, failed_output_that_is_unbuffered_standard_output_holds_only_the_message)
+{
 #ifndef STDBUF
-    GTEST_SKIP() << "no stdbuf here (or the sanitizers refuse its preloaded library): "
-                    "buffered standard output only";
+    GTEST_SKIP() << "no stdbuf here, or the sanitizers refuse its preloaded library";
+#else
+    standard_output_holds_only_the_message(dir, {STDBUF, "-o0"});
 #endif
 }
 

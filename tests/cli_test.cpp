@@ -112,6 +112,8 @@ TEST_F(cli, processors_without_avx2_or_ssse3_give_the_same_output)
     GTEST_SKIP() << "the vector kernels are for x86-64 only";
 #elif defined(EMBEDSRC_KERNEL_PINNED)
     GTEST_SKIP() << "this build always runs the " EMBEDSRC_KERNEL_PINNED " kernel";
+#elif defined(EMBEDSRC_SANITIZED)
+    GTEST_SKIP() << "qemu-x86_64 cannot map the sanitizers' shadow memory";
 #elif !defined(QEMU_X86_64)
     GTEST_SKIP() << "qemu-x86_64 is not here";
 #else
