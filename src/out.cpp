@@ -52,6 +52,9 @@ void on_signal(int sig)
     discard();
     // End by the same signal, so the parent sees the interruption.
     signal(sig, SIG_DFL);
+    // Left blocked, as it is while its handler runs, it would wait for the
+    // handler's return, where one of the other two held back may come
+    // first and end the run instead.
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
@@ -63,6 +66,8 @@ void arm()
 {
     struct sigaction sa = {};
     sa.sa_handler = on_signal;
+    // The other two wait while the handler runs: one would start the
+    // cleanup over from inside it and end the run by another signal.
     sigemptyset(&sa.sa_mask);
     for (int s : sigs)
         sigaddset(&sa.sa_mask, s);

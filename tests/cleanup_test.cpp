@@ -203,19 +203,44 @@ TEST_F(cleanup, failed_output_is_emptied_and_only_its_own_name_removed)
     }
 }
 
-TEST_F(cleanup, failed_output_that_is_standard_output_holds_only_the_message)
+// Standard output reopened by name as the output, with a file-size limit
+// hit part-way: the file ends up holding the message alone. wrapper runs
+// the tool, if given.
+void standard_output_holds_only_the_message(const tmpdir &dir,
+                                            const std::vector<std::string> &wrapper)
 {
     spit(dir / "in", random_bytes(1 << 20, 32));
     // Our own link, never the machine's /dev/stdout: as root a fault here
     // would delete that.
     fs::create_symlink("/proc/self/fd/1", dir / "stdout");
     for (std::string out : {"stdout", "/proc/self/fd/1"}) {
-        proc p = embed({"x", "in", out}, std::nullopt, both(size_limit(), stdout_to(dir / "log")));
-        EXPECT_EQ(p.status, 255) << out;
-        EXPECT_EQ(p.out + p.err, "") << out;
-        EXPECT_EQ(slurp(dir / "log"), msg_write + "\n") << out;
+        SCOPED_TRACE(out);
+        std::vector<std::string> argv = wrapper;
+        for (std::string a : {tool, std::string("x"), std::string("in"), out})
+            argv.push_back(a);
+        proc p = run({argv, "", dir.path, std::nullopt,
+                      both(size_limit(), stdout_to(dir / "log"))});
+        EXPECT_EQ(p.status, 255);
+        EXPECT_EQ(p.out + p.err, "");
+        EXPECT_EQ(slurp(dir / "log"), msg_write + "\n");
         EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
     }
+}
+
+TEST_F(cleanup, failed_output_that_is_standard_output_holds_only_the_message)
+{
+    standard_output_holds_only_the_message(dir, {});
+}
+
+// Unbuffered, the message is written when printed, not at the exit: it
+// must come after the discard.
+TEST_F(cleanup, failed_output_that_is_unbuffered_standard_output_holds_only_the_message)
+{
+#ifndef STDBUF
+    GTEST_SKIP() << "no stdbuf here, or the sanitizers refuse its preloaded library";
+#else
+    standard_output_holds_only_the_message(dir, {STDBUF, "-o0"});
+#endif
 }
 
 TEST_F(cleanup, output_renamed_and_replaced_mid_run_is_emptied_and_the_new_file_kept)
@@ -240,7 +265,7 @@ TEST_F(cleanup, output_renamed_and_replaced_mid_run_is_emptied_and_the_new_file_
         close(fd);
         proc p = finish(c);
         if (by_signal)
-            EXPECT_EQ(p.status, 128 + SIGTERM);
+            EXPECT_EQ(p.signal, SIGTERM) << "status " << p.status;
         else
             expect_failure(p, msg_write);
         EXPECT_EQ(slurp(dir / "out"), "someone else's");
@@ -324,7 +349,7 @@ TEST_F(cleanup, each_signal_mid_run_discards_the_output_and_ends_the_run)
             kill(c.pid, sig);
             proc p = finish(c);
             close(fd);
-            EXPECT_EQ(p.status, 128 + sig);
+            EXPECT_EQ(p.signal, sig) << "status " << p.status;
             EXPECT_EQ(p.out + p.err, "");
             if (via_link) {
                 EXPECT_TRUE(fs::is_symlink(dir / "link"));
@@ -370,7 +395,7 @@ TEST_F(cleanup, output_that_cannot_be_dated_is_still_emptied)
             kill(c.pid, SIGTERM);
             proc p = finish(c);
             close(fd);
-            EXPECT_EQ(p.status, 128 + SIGTERM);
+            EXPECT_EQ(p.signal, SIGTERM) << "status " << p.status;
             EXPECT_EQ(p.out + p.err, "");
         } else {
             expect_failure(embed({"x", "in", "ro/out"}, std::nullopt, both(size_limit(), u->setup)),
@@ -403,7 +428,7 @@ TEST_F(cleanup, ctrl_c_while_the_output_fifo_has_no_reader_ends_the_run)
     ASSERT_TRUE(eventually([&] { return waiting_for_a_reader(c.pid, dir / "in"); }));
     kill(c.pid, SIGINT);
     proc p = finish(c);
-    EXPECT_EQ(p.status, 128 + SIGINT);
+    EXPECT_EQ(p.signal, SIGINT) << "status " << p.status;
     EXPECT_EQ(p.out + p.err, "");
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 }
@@ -433,7 +458,7 @@ TEST_F(cleanup, reader_that_quit_ends_the_run_by_sigpipe)
     EXPECT_TRUE(eventually([&] { return read(fd, buf, sizeof buf) > 0; }));
     close(fd);
     proc p = finish(c);
-    EXPECT_EQ(p.status, 128 + SIGPIPE);
+    EXPECT_EQ(p.signal, SIGPIPE) << "status " << p.status;
     EXPECT_EQ(p.out + p.err, "");
 }
 
@@ -469,6 +494,44 @@ TEST_F(cleanup, failing_close_is_reported_and_the_output_removed)
 #endif
 }
 
+TEST_F(cleanup, signal_during_the_final_close_keeps_the_output_and_ends_the_run)
+{
+#ifndef SIGNAL_IN_CLOSE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
+    std::string in = random_bytes(5000, 39);
+    spit(dir / "in", in);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        proc p = embed({"x", "in", "out"}, std::nullopt, [sig] {
+            default_signals();
+            setenv("LD_PRELOAD", SIGNAL_IN_CLOSE_LIB, 1);
+            setenv("EMBEDSRC_CLOSE_SIGNAL", std::to_string(sig).c_str(), 1);
+        });
+        // Held back until the file is final, then not lost.
+        EXPECT_EQ(p.signal, sig) << "status " << p.status;
+        EXPECT_EQ(p.out + p.err, "");
+        ASSERT_TRUE(fs::exists(dir / "out"));
+        EXPECT_EQ(decode(slurp(dir / "out"), "x"), in);
+    }
+#endif
+}
+
+TEST_F(cleanup, output_that_cannot_be_kept_track_of_is_never_written)
+{
+    // Descriptors 3 and 4 for the input and output leave none for the
+    // cleanup's own; without it a failure part-way could not be undone.
+    spit(dir / "in", random_bytes(1 << 20, 42));
+    proc p = embed({"x", "in", "out"}, std::nullopt, both(size_limit(102400), [] {
+                       for (int fd = 3; fd < 1024; fd++)
+                           close(fd);
+                       rlimit r{5, 5};
+                       setrlimit(RLIMIT_NOFILE, &r);
+                   }));
+    expect_failure(p, "Error opening files");
+    EXPECT_TRUE(emptied(dir / "out"));
+}
+
 // Inode numbers repeat across file systems: each fresh tmpfs gives its
 // first file the same one.
 TEST_F(cleanup, same_inode_on_two_file_systems_is_not_the_same_file)
@@ -498,6 +561,53 @@ TEST_F(cleanup, same_inode_on_two_file_systems_is_not_the_same_file)
         a.st_ino != b.st_ino)
         GTEST_SKIP() << "the two files got different inode numbers";
     expect_success(embed({"x", "a/f", "b/f"}), in, "b/f");
+}
+
+// The same inode number on a file system mounted over the output's folder
+// mid-run is another file, which an interrupted run must leave alone.
+TEST_F(cleanup, file_of_the_same_inode_mounted_over_the_output_mid_run_is_kept)
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+        GTEST_SKIP() << "cannot mount here: " << strerror(errno);
+    fs::create_directory(dir / "m");
+    struct unmount {
+        std::string m;
+        ~unmount()
+        {
+            while (umount2(m.c_str(), MNT_DETACH) == 0) {
+            }
+        }
+    } mounts{dir / "m"};
+    auto tmpfs = [&] { return mount("tmpfs", (dir / "m").c_str(), "tmpfs", 0, nullptr) == 0; };
+    if (!tmpfs())
+        GTEST_SKIP() << "cannot mount a tmpfs: " << strerror(errno);
+    mkfifo((dir / "fifo").c_str(), 0600);
+    child c = launch({"x", "fifo", "m/out"}, default_signals);
+    int fd = feeder(dir / "fifo");
+    ASSERT_GE(fd, 0);
+    feed(fd, block);
+    ASSERT_TRUE(eventually([&] { return written(dir / "m/out"); }));
+    struct stat a, b;
+    ASSERT_EQ(stat((dir / "m/out").c_str(), &a), 0);
+    ASSERT_TRUE(tmpfs()) << strerror(errno);
+    spit(dir / "m/out", "someone else's");
+    ASSERT_EQ(stat((dir / "m/out").c_str(), &b), 0);
+    if (a.st_ino != b.st_ino) {
+        kill(c.pid, SIGKILL);
+        close(fd);
+        finish(c);
+        GTEST_SKIP() << "the two files got different inode numbers";
+    }
+    kill(c.pid, SIGTERM);
+    proc p = finish(c);
+    close(fd);
+    EXPECT_EQ(p.signal, SIGTERM) << "status " << p.status;
+    ASSERT_TRUE(fs::exists(dir / "m/out")) << "the other file system's file was removed";
+    EXPECT_EQ(slurp(dir / "m/out"), "someone else's");
+    // Under it, the tool's own file is discarded.
+    ASSERT_EQ(umount2((dir / "m").c_str(), MNT_DETACH), 0);
+    EXPECT_TRUE(emptied(dir / "m/out"));
+    EXPECT_TRUE(dated_to_epoch(dir / "m/out"));
 }
 
 // A signal at any instant of a run, from before the tool starts to after
@@ -571,14 +681,14 @@ TEST_P(signal_at_any_instant, leaves_the_previous_output_nothing_or_the_complete
                 std::string what = left_behind(d / "out", previous, in);
                 bool ok = p.out + p.err == "" &&
                           (p.status == 0 ? what == "the complete output"
-                                         : p.status == 128 + sig &&
+                                         : p.signal == sig &&
                                                (what == "no output" ||
                                                 what == "empty, dated to the epoch" ||
                                                 what == "the complete output" ||
                                                 (existing && what == "the previous output")));
                 std::string how = (existing ? "over a previous output, " : "into a new file, ") +
                                   (p.status == 0 ? "status 0"
-                                   : p.status == 128 + sig
+                                   : p.signal == sig
                                        ? std::string("ended by ") + strsignal(sig)
                                        : "status " + std::to_string(p.status)) +
                                   ": " + what;

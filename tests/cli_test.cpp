@@ -94,6 +94,40 @@ TEST_F(cli, directory_as_input_is_a_read_error)
     spit(dir / "out", "previous contents");
     expect_failure(embed({"x", "sub", "out"}), "Error reading input file");
     EXPECT_FALSE(fs::exists(dir / "out")) << "partial output left behind";
+
+    // Through a link the file stays: the header still in the stream's
+    // buffer must not reach it at the exit.
+    spit(dir / "target", "previous contents");
+    fs::create_symlink("target", dir / "link");
+    expect_failure(embed({"x", "sub", "link"}), "Error reading input file");
+    EXPECT_EQ(slurp(dir / "target"), "") << "partial output left behind";
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+}
+
+// The tool picks its kernel when it runs: a processor with SSSE3 but no
+// AVX2, and one with neither, must not meet an instruction it lacks.
+TEST_F(cli, processors_without_avx2_or_ssse3_give_the_same_output)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the vector kernels are for x86-64 only";
+#elif defined(EMBEDSRC_KERNEL_PINNED)
+    GTEST_SKIP() << "this build always runs the " EMBEDSRC_KERNEL_PINNED " kernel";
+#elif defined(EMBEDSRC_SANITIZED)
+    GTEST_SKIP() << "qemu-x86_64 cannot map the sanitizers' shadow memory";
+#elif !defined(QEMU_X86_64)
+    GTEST_SKIP() << "qemu-x86_64 is not here";
+#else
+    std::string in = random_bytes(100000, 7);
+    spit(dir / "in", in);
+    expect_success(embed({"x", "in", "native"}), in, "native");
+    for (std::string cpu : {"Nehalem", "qemu64"}) {
+        SCOPED_TRACE(cpu);
+        proc p = run({{QEMU_X86_64, "-cpu", cpu, tool, "x", "in", cpu}, "", dir.path});
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.out + p.err, "");
+        EXPECT_TRUE(fs::exists(dir / cpu) && slurp(dir / cpu) == slurp(dir / "native"));
+    }
+#endif
 }
 
 TEST_F(cli, full_device_is_a_write_error)

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     sized{"blocks_and_part", random_bytes(3 * inblock + 10, 9)},
                     // 21 blocks end at each of the 21 positions of a line.
                     sized{"block_edges_at_every_position", random_bytes(21 * inblock + 3, 18)},
+                    // The last read completes the line a block left at 8
+                    // escapes, to 20 of its 21: no break may follow.
+                    sized{"block_then_line_of_20", random_bytes(inblock + 12, 19)},
                     sized{"random_4mib", random_bytes(4 << 20, 10)})),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;

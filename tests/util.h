@@ -67,6 +67,7 @@ struct tmpdir {
 struct proc {
     int status; // exit status, or 128 + signal
     std::string out, err;
+    int signal; // the signal that ended it, 0 if it exited: 130 may be either
 };
 
 struct spawn {
