@@ -496,7 +496,7 @@ TEST_F(cleanup, failing_close_is_reported_and_the_output_removed)
 
 TEST_F(cleanup, signal_during_the_final_close_keeps_the_output_and_ends_the_run)
 {
-#ifndef SIGNAL_IN_CLOSE_LIB
+#ifndef FAIL_CLOSE_LIB
     GTEST_SKIP() << "the sanitizers refuse a preloaded library";
 #else
     std::string in = random_bytes(5000, 39);
@@ -505,7 +505,7 @@ TEST_F(cleanup, signal_during_the_final_close_keeps_the_output_and_ends_the_run)
         SCOPED_TRACE(strsignal(sig));
         proc p = embed({"x", "in", "out"}, std::nullopt, [sig] {
             default_signals();
-            setenv("LD_PRELOAD", SIGNAL_IN_CLOSE_LIB, 1);
+            setenv("LD_PRELOAD", FAIL_CLOSE_LIB, 1);
             setenv("EMBEDSRC_CLOSE_SIGNAL", std::to_string(sig).c_str(), 1);
         });
         // Held back until the file is final, then not lost.

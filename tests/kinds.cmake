@@ -12,13 +12,7 @@ cmake_minimum_required(VERSION 3.20)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
-foreach(compiler CC CXX)
-  find_program(found_${compiler} "${${compiler}}")
-  if(NOT found_${compiler})
-    message("SKIP: ${${compiler}} is not installed")
-    return()
-  endif()
-endforeach()
+need(${CC} ${CXX})
 
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${SOURCE}/tests/kinds" DESTINATION "${WORK}")

@@ -19,3 +19,15 @@ function(fails regex)
     message(FATAL_ERROR "did not fail saying \"${regex}\" (${rc}): ${ARGN}\n${out}")
   endif()
 endfunction()
+
+# need(<program>...): ends the script, saying it skips, unless each program
+# is found; found_<program> then holds its path.
+macro(need)
+  foreach(prog IN ITEMS ${ARGN})
+    find_program(found_${prog} ${prog})
+    if(NOT found_${prog})
+      message("SKIP: ${prog} is not installed")
+      return()
+    endif()
+  endforeach()
+endmacro()

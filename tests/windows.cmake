@@ -10,13 +10,7 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
-foreach(prog x86_64-w64-mingw32-g++ x86_64-w64-mingw32-objdump wine wineserver)
-  find_program(found_${prog} ${prog})
-  if(NOT found_${prog})
-    message("SKIP: ${prog} is not installed")
-    return()
-  endif()
-endforeach()
+need(x86_64-w64-mingw32-g++ x86_64-w64-mingw32-objdump wine wineserver)
 
 file(REMOVE_RECURSE "${WORK}")
 set(strict "-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror")
