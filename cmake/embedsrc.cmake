@@ -385,7 +385,7 @@ extern "C" {
   # For the step that writes the host's headers.
   file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
   set(eq "")
-  while(rel MATCHES "]${eq}]")
+  while("${rel}]" MATCHES "]${eq}]")
     string(APPEND eq "=")
   endwhile()
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"

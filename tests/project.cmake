@@ -20,7 +20,7 @@ file(COPY "${SOURCE}/tests/project" DESTINATION "${WORK}/a")
 string(RANDOM LENGTH 5000 RANDOM_SEED 3 page)
 file(WRITE "${src}/page.bin" "${page}")
 file(WRITE "${src}/sized.bin" "twenty-one bytes here")
-set(odd "odd name 'q' \"dq\" $x #h (ü) *.txt")
+set(odd "odd name 'q' \"dq\" $x #h (ü) *.txt [1]")
 file(WRITE "${src}/${odd}" "a file whose name needs quoting everywhere\n")
 
 if(MODE STREQUAL "install")
