@@ -8,12 +8,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
-find_program(MAKE make)
-find_program(compiler ${CC})
-if(NOT MAKE OR NOT compiler)
-  message("SKIP: make or ${CC} is not installed")
-  return()
-endif()
+need(make ${CC})
+set(MAKE "${found_make}")
+set(compiler "${found_${CC}}")
 
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${SOURCE}/examples/make" DESTINATION "${WORK}")

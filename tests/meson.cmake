@@ -8,12 +8,8 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
-find_program(MESON meson)
-find_program(NINJA ninja)
-if(NOT MESON OR NOT NINJA)
-  message("SKIP: meson or ninja is not installed")
-  return()
-endif()
+need(meson ninja)
+set(MESON "${found_meson}")
 
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${SOURCE}/examples/meson" DESTINATION "${WORK}")
@@ -32,12 +28,7 @@ run("${CMAKE_COMMAND}" -E cat ${copies} OUTPUT_FILE "${ex}/logo.png")
 set(strict -Dwarning_level=3 -Dwerror=true -Dc_std=c11 -Dc_args=-pedantic-errors
            -Dbuildtype=release -Db_asneeded=false)
 if(HOST STREQUAL "aarch64")
-  find_program(CROSS_CC aarch64-linux-gnu-gcc)
-  find_program(QEMU qemu-aarch64)
-  if(NOT CROSS_CC OR NOT QEMU)
-    message("SKIP: aarch64-linux-gnu-gcc or qemu-aarch64 is not installed")
-    return()
-  endif()
+  need(aarch64-linux-gnu-gcc qemu-aarch64)
   # No C++ compiler for the target: the tool is built for this machine.
   file(WRITE "${WORK}/aarch64.ini" "[binaries]
 c = 'aarch64-linux-gnu-gcc'
@@ -51,13 +42,10 @@ cpu = 'aarch64'
 endian = 'little'
 ")
   run("${MESON}" setup "${WORK}/build" "${ex}" --cross-file "${WORK}/aarch64.ini" ${strict})
-  set(app "${QEMU}" -L /usr/aarch64-linux-gnu "${WORK}/build/app")
+  set(app "${found_qemu-aarch64}" -L /usr/aarch64-linux-gnu "${WORK}/build/app")
 else()
-  find_program(compiler ${HOST})
-  if(NOT compiler)
-    message("SKIP: ${HOST} is not installed")
-    return()
-  endif()
+  need(${HOST})
+  set(compiler "${found_${HOST}}")
   set(cxx g++)
   if(HOST STREQUAL "clang")
     set(cxx clang++)

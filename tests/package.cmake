@@ -7,13 +7,7 @@
 #         -DVERSION=<version> -DGZIP=<gzip> -DREADELF=<readelf> -DCOMPILER=<C++ compiler id> \
 #         -P package.cmake
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 function(expect what text regex)
   if(NOT text MATCHES "${regex}")
@@ -41,11 +35,7 @@ elseif(KIND STREQUAL "rpm")
   set(tool rpmbuild)
   set(generator RPM)
 endif()
-find_program(have ${tool})
-if(NOT have)
-  message("SKIP: ${tool} is not installed")
-  return()
-endif()
+need(${tool})
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
