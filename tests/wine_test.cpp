@@ -213,6 +213,10 @@ TEST_P(ctrl_c, removes_the_output)
     EXPECT_EQ(p.status, 58);
     EXPECT_EQ(p.out, "");
     EXPECT_EQ(p.err, "");
+    // The file goes with the run's last handle, which the wine server closes
+    // a moment after the process has ended.
+    for (int i = 0; i < 500 && fs::exists(out); i++)
+        usleep(10000);
     EXPECT_FALSE(fs::exists(out));
 }
 
