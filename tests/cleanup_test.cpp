@@ -16,9 +16,12 @@
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -121,12 +124,62 @@ void default_signals()
         signal(s, SIG_DFL);
 }
 
+constexpr time_t previous_time = 1000000000; // 2001, for "untouched"
+
+// A previous output, dated long ago so that a write or a dating shows.
+void previous_output(const fs::path &p, const std::string &data)
+{
+    spit(p, data);
+    const timespec t[2] = {{previous_time, 0}, {previous_time, 0}};
+    utimensat(AT_FDCWD, p.c_str(), t, 0);
+}
+
+bool untouched(const fs::path &p, const std::string &data)
+{
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 && st.st_mtim.tv_sec == previous_time && slurp(p) == data;
+}
+
+// The tool with a shim preloaded, the shim's variables set and the signals
+// at their defaults.
+std::function<void()> preload(const std::string &lib,
+                              const std::map<std::string, std::string> &vars)
+{
+    return [lib, vars] {
+        default_signals();
+        setenv("LD_PRELOAD", lib.c_str(), 1);
+        for (auto &[k, v] : vars)
+            setenv(k.c_str(), v.c_str(), 1);
+    };
+}
+
+// A process's state in /proc: R running, S asleep, Z ended, and so on.
+char state(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), {});
+    size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+}
+
+// All a reader gets, to the end.
+std::string drain(int fd)
+{
+    std::string s;
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        s.append(buf, size_t(n));
+    close(fd);
+    return s;
+}
+
 class cleanup : public cli {
 protected:
     // Permissions bind root only through another user: as root (as in CI)
     // the child runs as nobody, in a test folder opened to it; otherwise it
-    // runs as ourselves. Nothing when that cannot be arranged here.
+    // runs as ourselves.
     struct user {
+        std::string tool;            // the tool where this user may run it
         std::function<void()> setup; // empty: as ourselves
         uid_t uid;
         gid_t gid;
@@ -136,26 +189,46 @@ protected:
                 throw std::runtime_error("chown " + p.string());
         }
     };
+    std::string no_user; // why unprivileged() found none
     std::optional<user> unprivileged()
     {
         if (geteuid() != 0)
-            return user{nullptr, 0, 0};
+            return user{tool, nullptr, 0, 0};
         passwd *pw = getpwnam("nobody");
-        if (!pw)
+        if (!pw) {
+            no_user = "no user nobody to run the tool as";
             return std::nullopt;
+        }
         uid_t uid = pw->pw_uid;
         gid_t gid = pw->pw_gid;
-        user u{[uid, gid] {
+        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec |
+                                      fs::perms::others_exec);
+        // A copy of the tool in the test folder: the build folder may be
+        // under /root, which nobody cannot enter.
+        fs::copy_file(tool, dir / "embedsrc");
+        user u{dir / "embedsrc",
+               [uid, gid] {
                    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
                        _exit(121);
                },
                uid, gid};
-        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec |
-                                      fs::perms::others_exec);
-        // The folders above the tool may be closed to nobody.
-        if (embed({}, std::nullopt, u.setup).status != 255)
+        proc p = run_as(u, {});
+        if (p.status != 255) {
+            no_user = "nobody cannot run the tool in " + dir.path.string() + ": status " +
+                      std::to_string(p.status);
             return std::nullopt;
+        }
         return u;
+    }
+    proc run_as(const user &u, std::vector<std::string> args, std::function<void()> setup = nullptr)
+    {
+        args.insert(args.begin(), u.tool);
+        return run({args, "", dir.path, std::nullopt, both(setup, u.setup)});
+    }
+    child launch_as(const user &u, std::vector<std::string> args, std::function<void()> setup)
+    {
+        args.insert(args.begin(), u.tool);
+        return start({args, "", dir.path, std::nullopt, both(setup, u.setup)});
     }
 };
 
@@ -277,7 +350,7 @@ TEST_F(cleanup, output_in_a_folder_that_cannot_be_written_is_emptied_and_dated)
 {
     auto u = unprivileged();
     if (!u)
-        GTEST_SKIP() << "cannot run the tool as nobody here";
+        GTEST_SKIP() << no_user;
     spit(dir / "in", random_bytes(1 << 20, 33));
     fs::create_directory(dir / "ro");
     spit(dir / "ro/out", "old");
@@ -285,7 +358,7 @@ TEST_F(cleanup, output_in_a_folder_that_cannot_be_written_is_emptied_and_dated)
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-    proc p = embed({"x", "in", "ro/out"}, std::nullopt, both(size_limit(), u->setup));
+    proc p = run_as(*u, {"x", "in", "ro/out"}, size_limit());
     fs::permissions(dir / "ro", fs::perms::owner_all);
     expect_failure(p, msg_write);
     EXPECT_TRUE(emptied(dir / "ro/out"));
@@ -296,7 +369,7 @@ TEST_F(cleanup, write_only_file_as_input_and_output_is_refused_and_kept)
 {
     auto u = unprivileged();
     if (!u)
-        GTEST_SKIP() << "cannot run the tool as nobody here";
+        GTEST_SKIP() << no_user;
     spit(dir / "f", "precious");
     fs::create_hard_link(dir / "f", dir / "hard");
     fs::create_symlink("f", dir / "soft");
@@ -305,7 +378,7 @@ TEST_F(cleanup, write_only_file_as_input_and_output_is_refused_and_kept)
     std::vector<std::vector<std::string>> runs = {
         {"x", "f", "f"}, {"x", "f", "hard"}, {"x", "f", "soft"}, {"x", "soft", "hard"}};
     for (auto &args : runs) {
-        proc p = embed(args, std::nullopt, u->setup);
+        proc p = run_as(*u, args);
         expect_failure(p, "Input and output are the same file");
         fs::permissions(dir / "f", fs::perms::owner_read, fs::perm_options::add);
         EXPECT_EQ(slurp(dir / "f"), "precious") << args[2];
@@ -371,7 +444,7 @@ TEST_F(cleanup, output_that_cannot_be_dated_is_still_emptied)
         GTEST_SKIP() << "needs root, to run the tool as nobody on a file of root's";
     auto u = unprivileged();
     if (!u)
-        GTEST_SKIP() << "cannot run the tool as nobody here";
+        GTEST_SKIP() << no_user;
     const auto all = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
     spit(dir / "in", random_bytes(1 << 20, 38));
@@ -386,7 +459,7 @@ TEST_F(cleanup, output_that_cannot_be_dated_is_still_emptied)
         spit(dir / "ro/out", "old");
         fs::permissions(dir / "ro/out", all);
         if (by_signal) {
-            child c = launch({"x", "fifo", "ro/out"}, both(default_signals, u->setup));
+            child c = launch_as(*u, {"x", "fifo", "ro/out"}, default_signals);
             int fd = feeder(dir / "fifo");
             ASSERT_GE(fd, 0);
             feed(fd, block);
@@ -398,8 +471,7 @@ TEST_F(cleanup, output_that_cannot_be_dated_is_still_emptied)
             EXPECT_EQ(p.signal, SIGTERM) << "status " << p.status;
             EXPECT_EQ(p.out + p.err, "");
         } else {
-            expect_failure(embed({"x", "in", "ro/out"}, std::nullopt, both(size_limit(), u->setup)),
-                           msg_write);
+            expect_failure(run_as(*u, {"x", "in", "ro/out"}, size_limit()), msg_write);
         }
         EXPECT_TRUE(emptied(dir / "ro/out"));
     }
@@ -412,10 +484,7 @@ bool waiting_for_a_reader(pid_t pid, const fs::path &input)
     std::error_code ec;
     for (auto &e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
         opened = opened || fs::read_symlink(e.path(), ec) == input;
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), {});
-    size_t paren = stat.rfind(')');
-    return opened && paren != std::string::npos && stat.compare(paren, 4, ") S ") == 0;
+    return opened && state(pid) == 'S';
 }
 
 TEST_F(cleanup, ctrl_c_while_the_output_fifo_has_no_reader_ends_the_run)
@@ -431,6 +500,173 @@ TEST_F(cleanup, ctrl_c_while_the_output_fifo_has_no_reader_ends_the_run)
     EXPECT_EQ(p.signal, SIGINT) << "status " << p.status;
     EXPECT_EQ(p.out + p.err, "");
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+// Shims that wrap the tool's own calls stage what no test could time from
+// outside: events at a given instant of the output's open and cleanup.
+#ifdef OPEN_RACE_LIB
+TEST_F(cleanup, signal_as_the_output_is_opened_leaves_no_empty_file_dated_now)
+{
+    // Over an existing output the signal comes before anything is
+    // emptied; a new file is created with the signals held back, and the
+    // one that came meanwhile discards it.
+    spit(dir / "in", random_bytes(5000, 43));
+    for (bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing output" : "new output");
+        if (existing)
+            previous_output(dir / "out", "previous");
+        else
+            fs::remove(dir / "out");
+        proc p = embed({"x", "in", "out"}, std::nullopt,
+                       preload(OPEN_RACE_LIB, {{"EMBEDSRC_OPEN_SIGNAL", std::to_string(SIGTERM)}}));
+        EXPECT_EQ(p.signal, SIGTERM) << "status " << p.status;
+        EXPECT_EQ(p.out + p.err, "");
+        if (existing)
+            EXPECT_TRUE(untouched(dir / "out", "previous"));
+        else
+            EXPECT_TRUE(gone(dir / "out"));
+    }
+}
+
+// A FIFO that appears between the open of an existing output and the
+// creation of a new one: the tool writes it as it would any FIFO.
+TEST_F(cleanup, fifo_that_appears_before_the_creation_is_written_whole_once_read)
+{
+    // Far past the 64 KiB a pipe holds, so that a write must wait.
+    std::string in = random_bytes(1 << 17, 44);
+    spit(dir / "in", in);
+    for (bool reader_first : {true, false}) {
+        SCOPED_TRACE(reader_first ? "reader there at the creation" : "reader after the creation");
+        fs::remove(dir / "out");
+        child c = launch({"x", "in", "out"},
+                         preload(OPEN_RACE_LIB,
+                                 {{"EMBEDSRC_OPEN_FIFO", reader_first ? "reader" : "none"}}));
+        // Asleep with the FIFO there: the shim waits for our reader, or
+        // the tool itself does.
+        ASSERT_TRUE(eventually(
+            [&] { return fs::is_fifo(dir / "out") && waiting_for_a_reader(c.pid, dir / "in"); }));
+        int fd = open((dir / "out").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        // Nothing read until the pipe is full: the tool then waits in its
+        // write, or has failed there.
+        ASSERT_TRUE(eventually([&] {
+            int n = 0;
+            char st = state(c.pid);
+            return ioctl(fd, FIONREAD, &n) == 0 && n > 0 && (st == 'S' || st == 'Z');
+        }));
+        std::string got = drain(fd);
+        proc p = finish(c);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.out + p.err, "");
+        EXPECT_EQ(decode(got, "x"), in) << got.size() << " bytes read";
+    }
+}
+
+TEST_F(cleanup, ctrl_c_while_a_fifo_that_appeared_before_the_creation_has_no_reader_ends_the_run)
+{
+    spit(dir / "in", "data");
+    // A tool that waited with the signals blocked would end only by the
+    // alarm; one that gave up would not wait at all.
+    child c = launch({"x", "in", "out"},
+                     both(preload(OPEN_RACE_LIB, {{"EMBEDSRC_OPEN_FIFO", "none"}}),
+                          [] { alarm(30); }));
+    ASSERT_TRUE(eventually(
+        [&] { return fs::is_fifo(dir / "out") && waiting_for_a_reader(c.pid, dir / "in"); }));
+    kill(c.pid, SIGINT);
+    proc p = finish(c);
+    EXPECT_EQ(p.signal, SIGINT) << "status " << p.status;
+    EXPECT_EQ(p.out + p.err, "");
+    EXPECT_TRUE(fs::is_fifo(dir / "out"));
+}
+#endif
+
+#ifdef FAIL_TRUNCATE_LIB
+// An output that cannot be emptied is never written: the run fails as an
+// open does, and the previous file is left as it was, also by a signal
+// that comes after the failure.
+TEST_F(cleanup, output_that_cannot_be_emptied_is_refused_and_left_as_it_was)
+{
+    // Longer than the new source, whose end would show the old tail.
+    const std::string old(20000, '#');
+    spit(dir / "in", random_bytes(1000, 45));
+    for (int sig : {0, SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig ? strsignal(sig) : "no signal");
+        previous_output(dir / "out", old);
+        std::map<std::string, std::string> vars = {{"EMBEDSRC_TRUNCATE_FAIL", "1"}};
+        if (sig)
+            vars["EMBEDSRC_TRUNCATE_SIGNALS"] = std::to_string(sig);
+        proc p = embed({"x", "in", "out"}, std::nullopt, preload(FAIL_TRUNCATE_LIB, vars));
+        if (sig) {
+            EXPECT_EQ(p.signal, sig) << "status " << p.status;
+            EXPECT_EQ(p.out + p.err, "");
+        } else {
+            expect_failure(p, "Error opening files");
+        }
+        EXPECT_TRUE(untouched(dir / "out", old));
+    }
+}
+
+// A second signal during the cleanup of a first waits for it: the run
+// ends by the first, and the output is still discarded.
+TEST_F(cleanup, second_signal_during_the_cleanup_waits_and_the_run_ends_by_the_first)
+{
+    spit(dir / "in", random_bytes(1000, 46));
+    std::pair<int, int> pairs[] = {{SIGINT, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}};
+    for (auto [first, second] : pairs) {
+        SCOPED_TRACE(std::string(strsignal(first)) + ", then " + strsignal(second));
+        // The first as the output is emptied at its open, the second as
+        // the cleanup that first one started empties it again.
+        proc p = embed({"x", "in", "out"}, std::nullopt,
+                       preload(FAIL_TRUNCATE_LIB,
+                               {{"EMBEDSRC_TRUNCATE_SIGNALS",
+                                 std::to_string(first) + "," + std::to_string(second)}}));
+        EXPECT_EQ(p.signal, first) << "status " << p.status;
+        EXPECT_EQ(p.out + p.err, "");
+        EXPECT_TRUE(gone(dir / "out"));
+    }
+}
+#endif
+
+TEST_F(cleanup, output_that_is_a_socket_or_a_folder_is_refused_at_once)
+{
+    // Neither can be opened nor created; a tool that kept trying would
+    // spin until the alarm.
+    spit(dir / "in", "data");
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::string sock = dir / "sock";
+    ASSERT_LT(sock.size(), sizeof a.sun_path);
+    memcpy(a.sun_path, sock.c_str(), sock.size() + 1);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0) << strerror(errno);
+    close(s);
+    fs::create_directory(dir / "folder");
+    for (std::string out : {"sock", "folder"}) {
+        SCOPED_TRACE(out);
+        expect_failure(embed({"x", "in", out}, std::nullopt, [] { alarm(30); }),
+                       "Error opening files");
+    }
+    EXPECT_TRUE(fs::is_socket(dir / "sock"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+TEST_F(cleanup, new_output_takes_its_mode_from_the_umask)
+{
+    spit(dir / "in", "data");
+    struct {
+        const char *name;
+        mode_t mask;
+        fs::perms mode;
+    } cases[] = {{"002", 0002, fs::perms(0664)},
+                 {"022", 0022, fs::perms(0644)},
+                 {"077", 0077, fs::perms(0600)}};
+    for (auto [name, mask, mode] : cases) {
+        SCOPED_TRACE(std::string("umask ") + name);
+        fs::remove(dir / "out");
+        expect_success(embed({"x", "in", "out"}, std::nullopt, [mask] { umask(mask); }), "data",
+                       "out");
+        EXPECT_EQ(fs::status(dir / "out").permissions(), mode);
+    }
 }
 
 TEST_F(cleanup, signal_ignored_at_start_stays_ignored)
@@ -616,8 +852,6 @@ TEST_F(cleanup, file_of_the_same_inode_mounted_over_the_output_mid_run_is_kept)
 // and the complete output, or by that signal. Never an empty file with a
 // fresh time, which make would take as up to date.
 class signal_at_any_instant : public testing::TestWithParam<const char *> {};
-
-constexpr time_t previous_time = 1000000000; // 2001, for "untouched"
 
 std::string left_behind(const fs::path &p, const std::string &previous, const std::string &in)
 {
