@@ -1,10 +1,13 @@
 # Builds examples/meson, the project the README shows, with embedsrc's
 # source tree as its subproject, under strict warnings and with an asset
 # over 64 KiB; runs the program and checks it carries the bytes and that
-# only the generated file is quieted. HOST=aarch64 cross-compiles with a
-# cross file that names a C compiler only, and runs the program under qemu.
+# only the generated file is quieted, that the tool is built as C++17, and
+# that installing the project installs nothing of embedsrc's. HOST=aarch64
+# cross-compiles with a cross file that names a C compiler only, and runs
+# the program under qemu; HOST=mingw cross-compiles for Windows, where the
+# tool must still be built for, and run on, this machine.
 #
-#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DHOST=gcc|clang|aarch64 -P meson.cmake
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DHOST=gcc|clang|aarch64|mingw -P meson.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
@@ -30,19 +33,14 @@ set(strict -Dwarning_level=3 -Dwerror=true -Dc_std=c11 -Dc_args=-pedantic-errors
 if(HOST STREQUAL "aarch64")
   need(aarch64-linux-gnu-gcc qemu-aarch64)
   # No C++ compiler for the target: the tool is built for this machine.
-  file(WRITE "${WORK}/aarch64.ini" "[binaries]
-c = 'aarch64-linux-gnu-gcc'
-ar = 'aarch64-linux-gnu-ar'
-strip = 'aarch64-linux-gnu-strip'
-
-[host_machine]
-system = 'linux'
-cpu_family = 'aarch64'
-cpu = 'aarch64'
-endian = 'little'
-")
-  run("${MESON}" setup "${WORK}/build" "${ex}" --cross-file "${WORK}/aarch64.ini" ${strict})
+  run("${MESON}" setup "${WORK}/build" "${ex}" --cross-file "${SOURCE}/tests/toolchains/aarch64.ini"
+      ${strict})
   set(app "${found_qemu-aarch64}" -L /usr/aarch64-linux-gnu "${WORK}/build/app")
+elseif(HOST STREQUAL "mingw")
+  need(x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++)
+  run("${MESON}" setup "${WORK}/build" "${ex}" --cross-file "${SOURCE}/tests/toolchains/mingw.ini"
+      ${strict})
+  set(app "")
 else()
   need(${HOST})
   set(compiler "${found_${HOST}}")
@@ -55,8 +53,25 @@ else()
   set(app "${WORK}/build/app")
 endif()
 run("${MESON}" compile -C "${WORK}/build")
-run(${app} OUTPUT_FILE "${WORK}/app.out")
-run("${CMAKE_COMMAND}" -E compare_files "${WORK}/app.out" "${ex}/logo.png")
+if(app)
+  run(${app} OUTPUT_FILE "${WORK}/app.out")
+  run("${CMAKE_COMMAND}" -E compare_files "${WORK}/app.out" "${ex}/logo.png")
+else()
+  # A Windows program, made with a tool that ran here: its source has the
+  # line ends of this machine's tool, not the CR LF of the Windows one.
+  file(READ "${WORK}/build/app.exe" head LIMIT 2 HEX)
+  file(READ "${WORK}/build/logo.c" logo_c)
+  if(NOT head STREQUAL "4d5a" OR logo_c MATCHES "\r" OR NOT logo_c MATCHES "^extern const unsigned char v_mpg_logo")
+    message(FATAL_ERROR "the Windows build did not make app.exe with the tool of this machine")
+  endif()
+endif()
+
+# Used as a subproject, embedsrc installs nothing into the parent's tree.
+run("${CMAKE_COMMAND}" -E env "DESTDIR=${WORK}/dest" "${MESON}" install -C "${WORK}/build")
+file(GLOB_RECURSE installed "${WORK}/dest/*")
+if(installed)
+  message(FATAL_ERROR "installing the parent installed embedsrc's files: ${installed}")
+endif()
 
 file(READ "${WORK}/build/compile_commands.json" commands)
 string(JSON n LENGTH "${commands}")
@@ -66,6 +81,9 @@ foreach(i RANGE ${last})
   string(JSON command GET "${commands}" ${i} command)
   if(file MATCHES "main\\.c$" AND command MATCHES " -w ")
     message(FATAL_ERROR "main.c is built with -w: ${command}")
+  endif()
+  if(file MATCHES "src/[a-z_]+\\.cpp$" AND NOT command MATCHES " -std=c\\+\\+17 ")
+    message(FATAL_ERROR "the tool is not built as C++17: ${command}")
   endif()
 endforeach()
 
