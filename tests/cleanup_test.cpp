@@ -504,9 +504,11 @@ TEST_F(cleanup, ctrl_c_while_the_output_fifo_has_no_reader_ends_the_run)
 
 // Shims that wrap the tool's own calls stage what no test could time from
 // outside: events at a given instant of the output's open and cleanup.
-#ifdef OPEN_RACE_LIB
 TEST_F(cleanup, signal_as_the_output_is_opened_leaves_no_empty_file_dated_now)
 {
+#ifndef OPEN_RACE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
     // Over an existing output the signal comes before anything is
     // emptied; a new file is created with the signals held back, and the
     // one that came meanwhile discards it.
@@ -526,12 +528,16 @@ TEST_F(cleanup, signal_as_the_output_is_opened_leaves_no_empty_file_dated_now)
         else
             EXPECT_TRUE(gone(dir / "out"));
     }
+#endif
 }
 
 // A FIFO that appears between the open of an existing output and the
 // creation of a new one: the tool writes it as it would any FIFO.
 TEST_F(cleanup, fifo_that_appears_before_the_creation_is_written_whole_once_read)
 {
+#ifndef OPEN_RACE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
     // Far past the 64 KiB a pipe holds, so that a write must wait.
     std::string in = random_bytes(1 << 17, 44);
     spit(dir / "in", in);
@@ -560,10 +566,14 @@ TEST_F(cleanup, fifo_that_appears_before_the_creation_is_written_whole_once_read
         EXPECT_EQ(p.out + p.err, "");
         EXPECT_EQ(decode(got, "x"), in) << got.size() << " bytes read";
     }
+#endif
 }
 
 TEST_F(cleanup, ctrl_c_while_a_fifo_that_appeared_before_the_creation_has_no_reader_ends_the_run)
 {
+#ifndef OPEN_RACE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
     spit(dir / "in", "data");
     // A tool that waited with the signals blocked would end only by the
     // alarm; one that gave up would not wait at all.
@@ -577,15 +587,17 @@ TEST_F(cleanup, ctrl_c_while_a_fifo_that_appeared_before_the_creation_has_no_rea
     EXPECT_EQ(p.signal, SIGINT) << "status " << p.status;
     EXPECT_EQ(p.out + p.err, "");
     EXPECT_TRUE(fs::is_fifo(dir / "out"));
-}
 #endif
+}
 
-#ifdef FAIL_TRUNCATE_LIB
 // An output that cannot be emptied is never written: the run fails as an
 // open does, and the previous file is left as it was, also by a signal
 // that comes after the failure.
 TEST_F(cleanup, output_that_cannot_be_emptied_is_refused_and_left_as_it_was)
 {
+#ifndef FAIL_TRUNCATE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
     // Longer than the new source, whose end would show the old tail.
     const std::string old(20000, '#');
     spit(dir / "in", random_bytes(1000, 45));
@@ -604,12 +616,16 @@ TEST_F(cleanup, output_that_cannot_be_emptied_is_refused_and_left_as_it_was)
         }
         EXPECT_TRUE(untouched(dir / "out", old));
     }
+#endif
 }
 
 // A second signal during the cleanup of a first waits for it: the run
 // ends by the first, and the output is still discarded.
 TEST_F(cleanup, second_signal_during_the_cleanup_waits_and_the_run_ends_by_the_first)
 {
+#ifndef FAIL_TRUNCATE_LIB
+    GTEST_SKIP() << "the sanitizers refuse a preloaded library";
+#else
     spit(dir / "in", random_bytes(1000, 46));
     std::pair<int, int> pairs[] = {{SIGINT, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}};
     for (auto [first, second] : pairs) {
@@ -624,8 +640,8 @@ TEST_F(cleanup, second_signal_during_the_cleanup_waits_and_the_run_ends_by_the_f
         EXPECT_EQ(p.out + p.err, "");
         EXPECT_TRUE(gone(dir / "out"));
     }
-}
 #endif
+}
 
 TEST_F(cleanup, output_that_is_a_socket_or_a_folder_is_refused_at_once)
 {
