@@ -6,14 +6,20 @@
 # include path. The header defines v_mpg_<variable>_size, the file's size as
 # a constant, and declares the array with its bound. <target> may be an
 # executable or any kind of library (an ALIAS names the target it stands
-# for), and may come from another directory.
+# for), and may come from another directory. <file> must be a regular file
+# or a symbolic link to one: the configure stops on a folder, a FIFO or a
+# device, and so does the build if one takes the file's place later.
 #
 # <file>
-#   Relative paths start at the calling directory's source folder.
+#   Relative paths start at the calling directory's source folder. A file
+#   that does not exist yet must be made by a rule of the build: the output
+#   of a custom command, or named in DEPENDS (as a file that file(GENERATE)
+#   writes must be); otherwise the configure stops.
 # DEPENDS
 #   Targets or files that must be brought up to date first, such as the
 #   custom target or the output of a command that makes <file> elsewhere in
-#   the build. Relative files start where <file> does.
+#   the build. They are resolved as add_custom_command's DEPENDS are, when
+#   the build is generated, so a target may come from a folder added later.
 # ALIGN
 #   The array's alignment in bytes, a power of two (at most 8192 on
 #   Windows). GCC and Clang only.
@@ -37,8 +43,9 @@
 # and size, ending with a null name), v_mpg_<name>_count and
 # v_mpg_<name>_find(name). An entry's name is the file's path under
 # <folder>, with "/" between parts. Symbolic links to files are embedded;
-# those to folders are not followed, and FIFOs, sockets and devices are
-# left out. The file set is read again by every build.
+# those to folders are not followed. The configure stops on a FIFO, a
+# socket, a device or a broken link, and on a name the build cannot carry,
+# naming it. The file set is read again by every build.
 #
 # GLOB
 #   Only the files matching one of the patterns, as file(GLOB_RECURSE)
@@ -53,11 +60,26 @@
 # Installs every header that embedsrc_embed and embedsrc_bundle make for
 # <target>, also those of later calls, as <dir>/embedsrc/<variable>.h (and
 # embedsrc/bundle.h), and puts <dir> on the include path of the installed
-# target. <dir> defaults to CMAKE_INSTALL_INCLUDEDIR when GNUInstallDirs
-# has set it, and to include.
+# target, so that its users write #include "embedsrc/<variable>.h". <dir>
+# defaults to <includedir>/<target>, a folder of the target's own, so that
+# two libraries that embed the same name install apart; <includedir> is
+# CMAKE_INSTALL_INCLUDEDIR when GNUInstallDirs has set it, and include.
+# The exported target carries the names it embeds in EMBEDSRC_VARIABLES.
 #
 #   install(TARGETS assets EXPORT assets)
 #   embedsrc_install(assets)
+#
+# One link, one v_mpg_<name>: two targets that embed the same name may not
+# end up in one program or shared library, where one copy of the data
+# would silently serve both. At the end of the configure, each executable
+# and shared or module library is followed through what it links (static,
+# object, shared and interface libraries, ALIAS and imported targets, and
+# a shared library's private libraries, whose data it exports), and the
+# configure stops on a name taken twice, naming both targets and files.
+# Imported targets are seen when this file is loaded in the folder that
+# imports them or above it; a link item behind a generator expression
+# other than $<LINK_ONLY:>, $<BUILD_INTERFACE:> and
+# $<TARGET_NAME_IF_EXISTS:> is not followed.
 #
 # Properties kept on the target: EMBEDSRC_VARIABLES, the names taken so far
 # (a bundle's own and those of its files); EMBEDSRC_HEADERS, the headers to
@@ -91,17 +113,49 @@ extern const int v_mpg_@variable@_length; /* the file's size plus one */
 ]])
 endfunction()
 
+# What stands at path, for a message, or "" for a regular file or a link to
+# one: only those can be read to their end. A FIFO or device reads as
+# empty to file(SIZE), and only an empty file needs the shell's test.
+function(_embedsrc_kind path out)
+  set(kind "")
+  if(NOT EXISTS "${path}")
+    set(kind "missing")
+    if(IS_SYMLINK "${path}")
+      set(kind "a symbolic link to nothing")
+    endif()
+  elseif(IS_DIRECTORY "${path}")
+    set(kind "a folder")
+  else()
+    file(SIZE "${path}" size)
+    if(size EQUAL 0 AND CMAKE_HOST_UNIX)
+      execute_process(COMMAND test -f "${path}" RESULT_VARIABLE special)
+      if(special)
+        set(kind "not a regular file (a FIFO, socket or device)")
+      endif()
+    endif()
+  endif()
+  set(${out} "${kind}" PARENT_SCOPE)
+endfunction()
+
 # At build time: cmake -DSOURCE=<folder> -P embedsrc.cmake, from the folder
-# of sizes.cmake, brings its headers up to date.
+# of sizes.cmake, brings its headers up to date. It runs before the tool's
+# commands of its folder, so that an input that went missing, or that a
+# FIFO replaced, stops the build here instead of hanging the tool.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   macro(_embedsrc_size variable file)
     get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
+    _embedsrc_kind("${path}" kind)
+    if(kind)
+      message(FATAL_ERROR "embedsrc: \"${path}\", embedded as v_mpg_${variable}, is ${kind}")
+    endif()
     file(SIZE "${path}" size)
     _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}")
   endmacro()
   include(sizes.cmake)
   return()
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_check.cmake")
 
 set(EMBEDSRC_HOST_EXECUTABLE "" CACHE FILEPATH
   "embedsrc for the build machine, run by embedsrc_embed instead of building one")
@@ -130,9 +184,10 @@ function(_embedsrc_target fn target out)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
-# A name a call takes on a target: a C identifier, not "bundle" (whose
-# header every bundle includes), and not already embedded there.
-function(_embedsrc_take fn target name)
+# A name a call takes on a target for file: a C identifier, not "bundle"
+# (whose header every bundle includes), and not already embedded there. A
+# name that two targets take is looked for in every link at the end.
+function(_embedsrc_take fn target name file)
   if(NOT name MATCHES "^[A-Za-z0-9_]+$")
     message(FATAL_ERROR "${fn}: \"${name}\" cannot name v_mpg_${name}: "
       "use only letters, digits and underscores")
@@ -146,12 +201,48 @@ function(_embedsrc_take fn target name)
     message(FATAL_ERROR
       "${fn}: \"${target}\" already embeds v_mpg_${name}: give each file its own name")
   endif()
-  set_property(TARGET "${target}" PROPERTY "_embedsrc_${name}" 1)
+  set_property(TARGET "${target}" PROPERTY "_embedsrc_${name}" "${file}")
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES "${name}")
+  _embedsrc_taken("${name}" "${target}")
 endfunction()
 
-# The keywords both functions share: the caller's error for anything else.
-function(_embedsrc_args fn what unparsed missing)
+# A path the build files can carry whole, for the generator at hand, or the
+# configure stops naming it: CMake splits lists at ";" and turns "\" into
+# "/", a line feed ends a line of either build file, "|" separates Ninja's
+# dependencies and make's order-only ones, and make ends a name at a tab,
+# reads ":" as a rule, "x(y)" as an archive member and drops a trailing
+# blank.
+function(_embedsrc_path fn what label path)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(bad "[;\\\n|\t:]|[(][^/]*[)]$| $")
+    set(rule "\";\", \"\\\", \"|\", \":\", a tab, a line feed, a trailing blank or a final \"(...)\"")
+  else()
+    set(bad "[;\\\n|]")
+    set(rule "\";\", \"\\\", \"|\" or a line feed")
+  endif()
+  if(path MATCHES "${bad}")
+    message(FATAL_ERROR "${fn}: ${what} \"${label}\": the ${CMAKE_GENERATOR} build "
+      "cannot carry a file name with ${rule}; rename it")
+  endif()
+endfunction()
+
+# The usage of function fn, into out.
+function(_embedsrc_usage fn out)
+  set(usage_embedsrc_embed "embedsrc_embed(<target> <variable> <file> \
+[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])")
+  set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
+[GLOB <pattern>...] [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])")
+  set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
+  set(${out} "${usage_${fn}}" PARENT_SCOPE)
+endfunction()
+
+# The keywords and the count of arguments: the caller's error for anything
+# else.
+function(_embedsrc_args fn what need argc unparsed missing)
+  if(argc LESS need)
+    _embedsrc_usage(${fn} usage)
+    message(FATAL_ERROR "${fn}: expected ${usage}")
+  endif()
   if(unparsed)
     list(GET unparsed 0 word)
     message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}")
@@ -162,37 +253,29 @@ function(_embedsrc_args fn what unparsed missing)
 endfunction()
 
 # What the files of a call share, set in the caller from target and
-# arg_ALIGN, arg_SECTION and arg_DEPENDS: the attributes (attrs), what the
-# commands depend on (deps), and the e_ values that _embedsrc_shared makes
-# once for each target and calling folder, so that thousands of calls
-# configure quickly.
+# arg_ALIGN and arg_SECTION: the attributes (attrs) and the e_ values that
+# _embedsrc_shared makes once for each target and calling folder, so that
+# thousands of calls configure quickly. DEPENDS goes to the commands as
+# given, so that CMake tells targets from files once all are known.
 macro(_embedsrc_setup fn what)
   get_directory_property(e_owner "_embedsrc_owner_${target}")
   if(NOT e_owner)
     _embedsrc_shared()
     get_directory_property(e_owner "_embedsrc_owner_${target}")
   endif()
-  foreach(v ext dir sub host tool dirs toolfiles options)
+  foreach(v ext dir sub host tool dirs toolfiles)
     get_directory_property(e_${v} "_embedsrc_${v}_${target}")
   endforeach()
   set(attrs "")
   if(DEFINED arg_ALIGN OR DEFINED arg_SECTION)
     _embedsrc_attrs("${fn}" "${what}")
   endif()
-  set(deps "")
-  foreach(d IN LISTS arg_DEPENDS)
-    if(NOT TARGET "${d}")
-      get_filename_component(d "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    endif()
-    list(APPEND deps "${d}")
-  endforeach()
 endmacro()
-
 # The target that compiles the data (owner), its compiler and source
 # extension, the target system, the folder for the generated files (dir;
 # sub and dirs for each configuration), the target that runs the commands
-# (host), what they run (tool, toolfiles) and the data's compile options,
-# kept as properties of the calling folder.
+# (host) and what they run (tool, toolfiles), kept as properties of the
+# calling folder.
 function(_embedsrc_shared)
   # An INTERFACE library compiles nothing itself, and its sources would be
   # compiled into every target that links it, defining the data many
@@ -225,7 +308,6 @@ function(_embedsrc_shared)
   endif()
   get_directory_property(compiler DIRECTORY "${ownerdir}" DEFINITION CMAKE_${lang}_COMPILER_ID)
   get_directory_property(system DIRECTORY "${ownerdir}" DEFINITION CMAKE_SYSTEM_NAME)
-  set(options "-w;$<$<${lang}_COMPILER_ID:GNU>:-pipe>")
 
   # One folder per target and calling folder, so the same name on two
   # targets cannot collide.
@@ -245,22 +327,62 @@ function(_embedsrc_shared)
     set(dirs "${dir}")
   endif()
 
+  # The tool's output draws warnings from C compilers (an initialised
+  # extern, a literal longer than C promises), and gcc's first has no
+  # option to turn it off. Each data source includes it through this
+  # header, which the compiler takes as a system header and so keeps
+  # quiet, with no flag on the source or the target: a per-source flag
+  # would put every data file into make's flags file for the target, whose
+  # change recompiles all of the target's objects. The definitions get C
+  # linkage in C++, and default visibility in a shared library built with
+  # hidden visibility.
+  foreach(d IN LISTS dirs)
+    file(CONFIGURE OUTPUT "${d}/embedsrc_data.h" CONTENT [[
+/* The data of one embedding, made by embedsrc_embed. */
+#if defined(__GNUC__)
+#pragma GCC system_header
+#endif
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if defined(__GNUC__) && defined(__ELF__)
+#pragma GCC visibility push(default)
+#endif
+#ifdef EMBEDSRC_ATTRS
+extern const unsigned char EMBEDSRC_NAME[] EMBEDSRC_ATTRS;
+#endif
+#include EMBEDSRC_DATA
+#if defined(__GNUC__) && defined(__ELF__)
+#pragma GCC visibility pop
+#endif
+#ifdef __cplusplus
+}
+#endif
+#include EMBEDSRC_HEADER
+]])
+  endforeach()
+
   # The commands live in the calling folder, so that relative names work
   # from there. From the owner's own folder they are the owner's; from any
   # other, they belong to one target per folder that the owner waits for.
+  # The step that writes a folder's headers is a target of its own that
+  # those commands wait for.
+  get_property(n GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
+  if(NOT n)
+    set(n 0)
+  endif()
+  math(EXPR n "${n} + 1")
+  set_property(GLOBAL PROPERTY "_embedsrc_hosts_${owner}" ${n})
   if(ownerdir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     set(host "${owner}")
   else()
-    get_property(n GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
-    if(NOT n)
-      set(n 0)
-    endif()
-    math(EXPR n "${n} + 1")
-    set_property(GLOBAL PROPERTY "_embedsrc_hosts_${owner}" ${n})
     set(host "${owner}.embedsrc.${n}")
     add_custom_target("${host}")
     add_dependencies("${owner}" "${host}")
   endif()
+  set(sizes "${owner}.embedsrc.sizes.${n}")
+  add_custom_target("${sizes}")
+  add_dependencies("${host}" "${sizes}")
 
   if(EMBEDSRC_HOST_EXECUTABLE)
     set(tool "${EMBEDSRC_HOST_EXECUTABLE}")
@@ -280,9 +402,10 @@ function(_embedsrc_shared)
     cmake_language(DEFER CALL _embedsrc_sizes)
   endif()
   set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
-  set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}")
+  set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}"
+                                      "_embedsrc_step_${host}" "${sizes}")
 
-  foreach(v owner ext compiler system dir sub host tool dirs toolfiles options)
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 endfunction()
@@ -327,57 +450,40 @@ function(_embedsrc_attrs fn what)
 endfunction()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
-# set; label names the file in the build's messages.
-function(_embedsrc_file variable input label)
-  # A line feed ends a dependency in the build files, and in a Makefile a
-  # tab does too.
-  if(input MATCHES "\n" OR (input MATCHES "\t" AND CMAKE_GENERATOR MATCHES "Makefiles"))
-    message(FATAL_ERROR "embedsrc: \"${label}\" cannot be embedded as v_mpg_${variable}: "
-      "the build cannot carry a file name with a line feed, or with make a tab")
-  endif()
-  set(header "${e_dir}/include/embedsrc/${variable}.h")
-  if(EXISTS "${input}" AND NOT IS_DIRECTORY "${input}")
+# set; label names the file in messages.
+function(_embedsrc_file fn variable input label)
+  _embedsrc_path("${fn}" "v_mpg_${variable} cannot be made from" "${label}" "${input}")
+  _embedsrc_kind("${input}" kind)
+  if(NOT kind)
     file(SIZE "${input}" size)
-    _embedsrc_header("${header}" "${variable}" "${size}")
+    _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}")
+  elseif(NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
+    message(FATAL_ERROR "${fn}: \"${label}\", to embed as v_mpg_${variable}, is ${kind}: "
+      "only a regular file can be read to its end")
+  elseif(NOT arg_DEPENDS)
+    _embedsrc_missing("${fn}" "${variable}" "${input}" "${label}")
   endif()
 
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
-  # a declaration must carry before the definition. C++ gives the
-  # definitions C linkage, and the data is visible from a shared library
-  # built with hidden visibility. -w quiets just this file: C warns about
-  # every initialised extern and pedantic compilers about long literals.
+  # a declaration must carry before the definition.
   set(decl "")
   if(attrs)
-    set(decl "extern const unsigned char v_mpg_${variable}[] __attribute__((${attrs}));\n")
+    set(decl "#define EMBEDSRC_NAME v_mpg_${variable}\n#define EMBEDSRC_ATTRS __attribute__((${attrs}))\n")
   endif()
-  set(sources "")
   foreach(d IN LISTS e_dirs)
     file(CONFIGURE OUTPUT "${d}/${variable}.${e_ext}" @ONLY CONTENT [[
-#ifdef __cplusplus
-extern "C" {
-#endif
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-@decl@#include "@variable@.inc"
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#ifdef __cplusplus
-}
-#endif
-#include "embedsrc/@variable@.h"
+/* v_mpg_@variable@, made by embedsrc_embed. */
+@decl@#define EMBEDSRC_DATA "@variable@.inc"
+#define EMBEDSRC_HEADER "embedsrc/@variable@.h"
+#include "embedsrc_data.h"
 ]])
-    list(APPEND sources "${d}/${variable}.${e_ext}")
   endforeach()
-  set_source_files_properties(${sources} TARGET_DIRECTORY "${e_owner}" PROPERTIES
-    COMPILE_OPTIONS "${e_options}")
   target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
 
   add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
     COMMAND "${e_tool}" "${variable}" "${input}" "${e_dir}${e_sub}/${variable}.inc"
-    DEPENDS "${input}" ${e_toolfiles} ${deps}
+    DEPENDS "${input}" ${e_toolfiles} ${arg_DEPENDS}
     COMMENT "Embedding ${label} as v_mpg_${variable}"
     VERBATIM)
   target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
@@ -390,20 +496,19 @@ extern "C" {
   endwhile()
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
     "_embedsrc_size(${variable} [${eq}[${rel}]${eq}])\n")
-  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${deps})
+  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${arg_DEPENDS})
 endfunction()
 
-function(embedsrc_embed target variable file)
+function(embedsrc_embed)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "ALIGN;SECTION" "DEPENDS")
-  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES)
-    _embedsrc_args(embedsrc_embed "v_mpg_${variable}" "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}")
-  endif()
-  _embedsrc_target(embedsrc_embed "${target}" target)
-  _embedsrc_take(embedsrc_embed "${target}" "${variable}")
+  _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
+                 "${arg_KEYWORDS_MISSING_VALUES}")
+  set(variable "${ARGV1}")
+  get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  _embedsrc_target(embedsrc_embed "${ARGV0}" target)
+  _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
-  get_filename_component(input "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  _embedsrc_file("${variable}" "${input}" "${file}")
+  _embedsrc_file(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
     "${e_dir}/include/embedsrc/${variable}.h")
 endfunction()
@@ -435,16 +540,48 @@ function(_embedsrc_literal name out)
   set(${out} "\"${lit}\"" PARENT_SCOPE)
 endfunction()
 
-function(embedsrc_bundle target name)
+# The names of the files under folder that match patterns, relative to
+# it and sorted, into names. A name that holds ";" comes back from the glob
+# in pieces, and a list cannot hold it whole: the configure stops naming
+# it. The glob keeps "\" only when it is not asked for relative names.
+function(_embedsrc_glob bundle folder patterns out)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+  string(LENGTH "${folder}/" skip)
+  set(names "")
+  set(whole "")
+  foreach(piece IN LISTS found)
+    string(FIND "${piece}" "${folder}/" at)
+    if(at EQUAL 0)
+      if(whole MATCHES ";")
+        break()
+      endif()
+      string(SUBSTRING "${piece}" ${skip} -1 whole)
+      list(APPEND names "${whole}")
+    else()
+      string(APPEND whole "\;${piece}")
+    endif()
+  endforeach()
+  if(whole MATCHES ";")
+    string(REPLACE "\;" ";" whole "${whole}")
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold \"${whole}\": "
+      "a CMake list cannot carry a file name with \";\"; rename it")
+  endif()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+function(embedsrc_bundle)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION" "GLOB;DEPENDS")
-  _embedsrc_args(embedsrc_bundle "bundle ${name}" "${arg_UNPARSED_ARGUMENTS}"
+  _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}")
+  set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
   endif()
-  _embedsrc_target(embedsrc_bundle "${target}" target)
-  _embedsrc_take(embedsrc_bundle "${target}" "${name}")
   get_filename_component(folder "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  _embedsrc_target(embedsrc_bundle "${ARGV0}" target)
+  _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${folder}")
   if(NOT IS_DIRECTORY "${folder}")
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder")
   endif()
@@ -456,46 +593,37 @@ function(embedsrc_bundle target name)
     set(arg_GLOB "*")
   endif()
   list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
-  file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE "${folder}" CONFIGURE_DEPENDS
-       ${patterns})
-  list(REMOVE_DUPLICATES names)
-  list(SORT names)
+  _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
 
   set(includes "")
   set(entries "")
   set(count 0)
   foreach(n IN LISTS names)
     set(path "${folder}/${n}")
-    # A name that CMake, or the build files it writes, cannot carry: a list
-    # splits at ";", the glob turns "\" into "/", the glob's check script
-    # breaks on a quote or "${", and a line feed or a Makefile's tab ends a
-    # dependency.
-    if(n MATCHES "[\n\"]" OR n MATCHES "[$][{]" OR
-       (n MATCHES "\t" AND CMAKE_GENERATOR MATCHES "Makefiles") OR
-       (NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}"))
-      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${n}\" from "
-        "${arg_DIRECTORY}: the build cannot carry a file name with \";\", \"\\\", "
-        "a quote, \"\${\", a line feed, or with make a tab")
+    set(label "${arg_DIRECTORY}/${n}")
+    _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}")
+    # The script with which the build reads the folder again breaks on a
+    # quote and expands "${", "$ENV{" and "$CACHE{".
+    if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
+        "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
+        "\"\$ENV{\" or \"\$CACHE{\"; rename it")
     endif()
-    # Regular files and symbolic links to them; not folders, nor FIFOs,
-    # sockets or devices, which read as empty or never end.
-    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+    # Files and symbolic links to them; links to folders are not followed.
+    _embedsrc_kind("${path}" kind)
+    if(kind STREQUAL "a folder")
       continue()
-    endif()
-    file(SIZE "${path}" size)
-    if(size EQUAL 0 AND CMAKE_HOST_UNIX)
-      execute_process(COMMAND test -f "${path}" RESULT_VARIABLE special)
-      if(special)
-        continue()
-      endif()
+    elseif(kind)
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\", "
+        "which is ${kind}: only a regular file can be read to its end")
     endif()
     # The name stays the same whatever else the folder holds, so a change
     # to one file re-embeds that file alone.
     string(SHA1 id "${n}")
     string(SUBSTRING "${id}" 0 16 id)
     set(variable "${name}_${id}")
-    _embedsrc_take(embedsrc_bundle "${target}" "${variable}")
-    _embedsrc_file("${variable}" "${path}" "${arg_DIRECTORY}/${n}")
+    _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${path}")
+    _embedsrc_file(embedsrc_bundle "${variable}" "${path}" "${label}")
     _embedsrc_literal("${n}" lit)
     string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
     string(APPEND entries "    {${lit}, v_mpg_${variable}, v_mpg_${variable}_size},\n")
@@ -541,8 +669,13 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name);
 #endif
 ]])
   # The index includes each file's header for its size, so it compiles
-  # again only when a size or the set of names changes.
-  file(CONFIGURE OUTPUT "${e_dir}/${name}.${e_ext}" @ONLY CONTENT [[
+  # again only when a size or the set of names changes. It is a system
+  # header for the reason the data is.
+  file(CONFIGURE OUTPUT "${e_dir}/${name}.index.h" @ONLY CONTENT [[
+/* The index of bundle @name@, made by embedsrc_bundle. */
+#if defined(__GNUC__)
+#pragma GCC system_header
+#endif
 #include "embedsrc/@name@.h"
 @includes@#include <string.h>
 
@@ -567,8 +700,9 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name)
     return 0;
 }
 ]])
-  set_source_files_properties("${e_dir}/${name}.${e_ext}" TARGET_DIRECTORY "${e_owner}" PROPERTIES
-    COMPILE_OPTIONS "${e_options}")
+  file(CONFIGURE OUTPUT "${e_dir}/${name}.${e_ext}" @ONLY CONTENT [[
+#include "@name@.index.h"
+]])
   target_sources("${e_owner}" PRIVATE "${e_dir}/${name}.${e_ext}")
   get_target_property(headers "${target}" EMBEDSRC_HEADERS)
   if(NOT "${inc}/bundle.h" IN_LIST headers)
@@ -578,16 +712,18 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name)
 endfunction()
 
 # At the end of a folder that embeds, one step for each target there
-# writes the headers of all its calls.
+# writes the headers of all its calls. The calls are written as they
+# stand, so that nothing in a file name is expanded.
 function(_embedsrc_sizes)
   get_directory_property(hosts _embedsrc_hosts)
   foreach(host IN LISTS hosts)
     get_directory_property(dir "_embedsrc_dir_${host}")
+    get_directory_property(step "_embedsrc_step_${host}")
     get_directory_property(sizes "_embedsrc_sizes_${host}")
     get_directory_property(inputs "_embedsrc_inputs_${host}")
     string(REGEX MATCHALL "_embedsrc_size\\([A-Za-z0-9_]+" headers "${sizes}")
     list(TRANSFORM headers REPLACE "^_embedsrc_size\\((.*)" "${dir}/include/embedsrc/\\1.h")
-    file(CONFIGURE OUTPUT "${dir}/sizes.cmake" CONTENT "${sizes}")
+    file(CONFIGURE OUTPUT "${dir}/sizes.cmake" CONTENT "@sizes@" @ONLY)
     add_custom_command(OUTPUT "${dir}/sizes.stamp"
       BYPRODUCTS ${headers}
       COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}"
@@ -596,23 +732,24 @@ function(_embedsrc_sizes)
       DEPENDS ${inputs} "${dir}/sizes.cmake" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
       WORKING_DIRECTORY "${dir}"
       VERBATIM)
-    target_sources("${host}" PRIVATE "${dir}/sizes.stamp")
+    target_sources("${step}" PRIVATE "${dir}/sizes.stamp")
   endforeach()
 endfunction()
 
-function(embedsrc_install target)
+function(embedsrc_install)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESTINATION" "")
-  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "embedsrc_install: expected embedsrc_install(<target> [DESTINATION <dir>]), "
-      "not \"${ARGN}\"")
+  if(ARGC LESS 1 OR arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES)
+    _embedsrc_usage(embedsrc_install usage)
+    list(JOIN ARGN " " call)
+    message(FATAL_ERROR "embedsrc_install: expected ${usage}, not embedsrc_install(${call})")
   endif()
-  _embedsrc_target(embedsrc_install "${target}" target)
+  _embedsrc_target(embedsrc_install "${ARGV0}" target)
   if(DEFINED arg_DESTINATION)
     set(dest "${arg_DESTINATION}")
   elseif(CMAKE_INSTALL_INCLUDEDIR)
-    set(dest "${CMAKE_INSTALL_INCLUDEDIR}")
+    set(dest "${CMAKE_INSTALL_INCLUDEDIR}/${target}")
   else()
-    set(dest include)
+    set(dest "include/${target}")
   endif()
   get_target_property(type "${target}" TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -620,6 +757,9 @@ function(embedsrc_install target)
   else()
     target_include_directories("${target}" PUBLIC "$<INSTALL_INTERFACE:${dest}>")
   endif()
+  # The names go with the exported target, for the check in the projects
+  # that link it.
+  set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
   # Read when the install rules are made, so later calls are in it too.
   install(FILES "$<TARGET_PROPERTY:${target},EMBEDSRC_HEADERS>" DESTINATION "${dest}/embedsrc")
 endfunction()

@@ -1,7 +1,7 @@
 # Builds tests/bundle over a folder of awkward names (nested folders, an
 # empty file, a dotfile, blanks, *, #, $, %, ?, a tab, non-ASCII letters,
 # both cases, binary bytes, a size that is a multiple of 21, a link to a
-# file and one to a folder, a FIFO) with embedsrc through add_subdirectory,
+# file and one to a folder) with embedsrc through add_subdirectory,
 # the C side as C89 under -pedantic -Werror, and checks every entry from C
 # and C++. Then adds, changes and removes files and checks what each build
 # redoes, and ends with a name that must be refused.
@@ -50,10 +50,6 @@ endforeach()
 run("${CMAKE_COMMAND}" -E copy "${SOURCE}/examples/logo.png" "${site}/sub/logo.png")
 file(CREATE_LINK "index.html" "${site}/home" SYMBOLIC)
 file(CREATE_LINK "sub" "${site}/folder" SYMBOLIC)
-find_program(MKFIFO mkfifo)
-if(MKFIFO)
-  run("${MKFIFO}" "${site}/fifo")
-endif()
 file(MAKE_DIRECTORY "${src}/empty")
 
 # The names the bundle must hold, one a line.
@@ -61,7 +57,7 @@ function(listed)
   file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE "${site}" "${site}/*")
   set(text "")
   foreach(n IN LISTS names)
-    if(NOT n MATCHES "^(fifo|folder)$")
+    if(NOT n STREQUAL "folder")
       string(APPEND text "${n}\n")
     endif()
   endforeach()
@@ -120,6 +116,16 @@ if(GENERATOR MATCHES "Makefiles")
 endif()
 foreach(name IN LISTS refused)
   file(WRITE "${site}/${name}" "refused\n")
-  fails("bundle site cannot hold \"${name}\" from site" "${CMAKE_COMMAND}" --build "${b}")
+  fails("bundle site cannot hold \"site/${name}\"" "${CMAKE_COMMAND}" --build "${b}")
   file(REMOVE "${site}/${name}")
 endforeach()
+
+# A FIFO would never end, and the build would wait for ever: it stops the
+# configuration too.
+find_program(MKFIFO mkfifo)
+if(MKFIFO)
+  run("${MKFIFO}" "${site}/fifo")
+  fails("bundle site cannot hold \"site/fifo\", which is not a regular file"
+        "${CMAKE_COMMAND}" --build "${b}")
+  file(REMOVE "${site}/fifo")
+endif()
