@@ -1,0 +1,109 @@
+# Builds the project in cxx/ with one compiler: the C++ objects under
+# strict warnings from C++11 to C++23 and C99, checked against their files
+# from C++17 and C++20, and shared by two libraries and a program. Then
+# grows a file embedded with RUNTIME_SIZE, which must recompile its data
+# alone, and one embedded without, whose header keeps its NAMESPACE. Ends
+# with the calls that must be refused.
+#
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
+#         -DCC=<c compiler> -DCXX=<c++ compiler> -P cxx.cmake
+
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+
+need(${CC} ${CXX})
+
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${SOURCE}/tests/cxx" DESTINATION "${WORK}")
+set(src "${WORK}/cxx")
+set(b "${WORK}/build")
+set(use "-DCMAKE_C_COMPILER=${CC}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DEMBEDSRC_SUBDIR=${SOURCE}")
+
+function(build_and_check)
+  run("${CMAKE_COMMAND}" --build "${b}")
+  if(out MATCHES "warning")
+    message(FATAL_ERROR "the build warned:\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  run("${b}/check17" "${src}")
+  run("${b}/check20" "${src}")
+  run("${b}/odr")
+endfunction()
+
+run("${CMAKE_COMMAND}" -S "${src}" -B "${b}" -G "${GENERATOR}" ${use})
+build_and_check()
+
+# A new size rewrites the header of the file without RUNTIME_SIZE, with its
+# NAMESPACE, and compiles what includes it; with RUNTIME_SIZE it does not.
+set(late "${b}/embedsrc_embed/assets/include/embedsrc/late.h")
+file(READ "${late}" before)
+file(APPEND "${src}/late.txt" "and grows\n")
+build_and_check()
+file(READ "${late}" after)
+if(NOT before STREQUAL after OR out MATCHES "check\\.cpp|strict\\.c")
+  message(FATAL_ERROR "a new size under RUNTIME_SIZE changed the header:\n${out}")
+endif()
+if(NOT out MATCHES "Embedding late.txt as v_mpg_late")
+  message(FATAL_ERROR "a new size under RUNTIME_SIZE was not embedded:\n${out}")
+endif()
+file(APPEND "${src}/notes.txt" "and more notes\n")
+build_and_check()
+if(NOT out MATCHES "check\\.cpp")
+  message(FATAL_ERROR "a new size did not compile what includes its header:\n${out}")
+endif()
+
+# The example that serves a bundle under a prefix: a file, a folder's
+# listing, and a 404 for a name it does not hold.
+set(ex "${WORK}/examples")
+file(COPY "${SOURCE}/examples/serve" "${SOURCE}/examples/bundle" DESTINATION "${ex}")
+run("${CMAKE_COMMAND}" -S "${ex}/serve" -B "${WORK}/serve" -G "${GENERATOR}" ${use}
+    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror")
+run("${CMAKE_COMMAND}" --build "${WORK}/serve")
+run("${WORK}/serve/serve" /static/img/logo.png OUTPUT_FILE "${WORK}/served")
+run("${CMAKE_COMMAND}" -E compare_files "${WORK}/served" "${ex}/bundle/site/img/logo.png")
+file(SIZE "${ex}/bundle/site/img/logo.png" size)
+run("${WORK}/serve/serve" /static/img/)
+if(NOT out STREQUAL "/static/img/logo.png (${size} bytes)\n")
+  message(FATAL_ERROR "the example listed static/img/ as:\n${out}")
+endif()
+run("${WORK}/serve/serve" /)
+string(REGEX MATCHALL "/static/[^ ]+" listed "${out}")
+if(NOT listed STREQUAL "/static/img/logo.png;/static/index.html;/static/style.css")
+  message(FATAL_ERROR "the example listed / as:\n${out}")
+endif()
+foreach(path /static/nothing/ /static/index /index.html)
+  fails("^404 Not Found $" "${WORK}/serve/serve" ${path})
+endforeach()
+
+# Calls that must stop the configure, with the message each must give.
+set(cases
+  "embed logo NAMESPACE a-b|NAMESPACE \"a-b\" for v_mpg_logo is not a C\\+\\+ namespace"
+  "embed logo NAMESPACE ::a|NAMESPACE \"::a\" for v_mpg_logo is not"
+  "embed logo NAMESPACE a::|NAMESPACE \"a::\" for v_mpg_logo is not"
+  "embed logo NAMESPACE a::::b|NAMESPACE \"a::::b\" for v_mpg_logo is not"
+  "embed logo NAMESPACE app::new|NAMESPACE \"app::new\" for v_mpg_logo is not"
+  "embed logo NAMESPACE 9lives|NAMESPACE \"9lives\" for v_mpg_logo is not"
+  "embed logo NAMESPACE embedsrc::bundle|NAMESPACE embedsrc::bundle for v_mpg_logo is embedsrc's own"
+  "embed class NAMESPACE app|NAMESPACE app for v_mpg_class: \"class\" is not a C\\+\\+ identifier"
+  "embed 2x NAMESPACE app|NAMESPACE app for v_mpg_2x: \"2x\" is not a C\\+\\+ identifier"
+  "bundle int NAMESPACE app|embedsrc_bundle: NAMESPACE app for v_mpg_int: \"int\" is not"
+  "bundle site NAMESPACE a.b|embedsrc_bundle: NAMESPACE \"a.b\" for v_mpg_site is not"
+  "bundle site RUNTIME_SIZE|embedsrc_bundle: unknown argument \"RUNTIME_SIZE\"")
+set(i 0)
+foreach(c IN LISTS cases)
+  string(REGEX REPLACE "\\|.*" "" call "${c}")
+  string(REGEX REPLACE "^[^|]*\\|" "" message "${c}")
+  string(REGEX REPLACE "^embed ([^ ]+)" "embedsrc_embed(app \\1 notes.txt" call "${call}")
+  string(REGEX REPLACE "^bundle ([^ ]+)" "embedsrc_bundle(app \\1 DIRECTORY site" call "${call}")
+  math(EXPR i "${i} + 1")
+  set(p "${WORK}/refused${i}")
+  file(COPY "${src}/notes.txt" "${src}/site" DESTINATION "${p}")
+  file(WRITE "${p}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
+project(refused LANGUAGES C)
+add_subdirectory(\"${SOURCE}\" embedsrc)
+add_executable(app main.c)
+${call})
+")
+  file(WRITE "${p}/main.c" "int main(void) { return 0; }\n")
+  fails("${message}" "${CMAKE_COMMAND}" -S "${p}" -B "${p}/build" -G "${GENERATOR}" ${use})
+endforeach()

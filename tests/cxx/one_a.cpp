@@ -1,0 +1,10 @@
+#include "embedsrc/docs.h"
+#include "embedsrc/icon.h"
+#include "libs.h"
+
+const void *one_a() { return &one::icon; }
+std::size_t one_find(const char *name)
+{
+    auto f = one::web::docs.find(name);
+    return f ? f->size() : 0;
+}

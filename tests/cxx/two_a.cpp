@@ -1,0 +1,10 @@
+#include "embedsrc/badge.h"
+#include "embedsrc/help.h"
+#include "libs.h"
+
+const void *two_a() { return &two::badge; }
+std::size_t two_find(const char *name)
+{
+    auto f = embedsrc::help.find(name);
+    return f ? f->size() : 0;
+}

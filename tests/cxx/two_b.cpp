@@ -1,0 +1,5 @@
+#include "embedsrc/badge.h"
+#include "embedsrc/help.h"
+#include "libs.h"
+
+const void *two_b() { return &embedsrc::help; }
