@@ -162,9 +162,9 @@ function(_embedsrc_check)
       endforeach()
       get_property(made SOURCE "${input}" DIRECTORY "${dir}" PROPERTY GENERATED)
       if(NOT EXISTS "${input}" AND NOT made)
-        message(FATAL_ERROR "${fn}: \"${label}\", to embed as v_mpg_${variable}, does not "
-          "exist, and no rule of the build makes it: give the path of an existing file, or "
-          "name in DEPENDS the target or file that makes it")
+        message(FATAL_ERROR "${fn}: \"${label}\", to embed as v_mpg_${variable} in "
+          "${dir}, does not exist, and no rule of the build makes it: give the path of an "
+          "existing file, or name in DEPENDS the target or file that makes it")
       endif()
     endforeach()
   endif()
