@@ -92,9 +92,16 @@ foreach(case IN LISTS cases)
   list(GET case 1 repository)
   list(GET case 2 more)
   set(b "${WORK}/${way}")
-  run("${CMAKE_COMMAND}" -S "${WORK}/host" -B "${b}" -G Ninja ${more} -DWAY=${way}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${WORK}/host" -B "${b}" -G Ninja ${more} -DWAY=${way}
       "-DVENDOR=${WORK}/vendor" "-DARCHIVE=${WORK}/embedsrc.tar.gz" -DSUM=${sum}
-      "-DREPOSITORY=${repository}" -DCOMMIT=${commit})
+      "-DREPOSITORY=${repository}" -DCOMMIT=${commit}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 AND way STREQUAL "vendored")
+    message(FATAL_ERROR "a copy of the files README.md lists for a vendored copy does not configure; "
+            "is a file missing from the list?\n${out}")
+  elseif(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the ${way} way in does not configure:\n${out}")
+  endif()
   run("${CMAKE_COMMAND}" --build "${b}")
   run("${b}/app" OUTPUT_FILE "${b}/app.out")
   run("${CMAKE_COMMAND}" -E compare_files "${b}/app.out" "${SOURCE}/examples/logo.png")
