@@ -1,5 +1,6 @@
 # embedsrc_embed(<target> <variable> <file>
-#                [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])
+#                [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>]
+#                [NAMESPACE <ns>] [RUNTIME_SIZE])
 #
 # Embeds <file> into <target> as v_mpg_<variable>, regenerated whenever the
 # file or the tool changes, and puts embedsrc/<variable>.h on the target's
@@ -26,6 +27,22 @@
 # SECTION
 #   The object file section that holds the array, letters, digits, "_" and
 #   "." only. GCC and Clang only, not on Apple platforms.
+# NAMESPACE
+#   The namespace of the C++ object, embedsrc by default; nested names
+#   such as app::assets are allowed. From C++17 on the header holds, beside
+#   the C declarations, an object <ns>::<variable> with a constexpr size(),
+#   data(), begin() and end() over the bytes, view() as a std::string_view
+#   and, from C++20, span() as a std::span of fixed extent. A <variable>
+#   that is a C++ keyword or starts with a digit gets no object, and
+#   NAMESPACE is refused for it.
+# RUNTIME_SIZE
+#   A header whose text does not change with the file: v_mpg_<variable>_size
+#   is an extern const size_t defined beside the data, the array has no
+#   bound, and the C++ object's size() and span() are not constant. A new
+#   size then recompiles the data alone, not every source that includes
+#   the header; pick it for a file that changes size often and is included
+#   by sources that are slow to compile. Without it, the size is a constant
+#   that constant expressions can use.
 #
 # The tool that runs is EMBEDSRC_HOST_EXECUTABLE when set, otherwise
 # embedsrc::embedsrc: the package's, the one built beside the caller, or in
@@ -34,7 +51,9 @@
 #   embedsrc_embed(app logo assets/logo.png ALIGN 16)
 #
 # embedsrc_bundle(<target> <name> DIRECTORY <folder> [GLOB <pattern>...]
-#                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])
+#                 [EXCLUDE <pattern>...] [PREFIX <text>]
+#                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>]
+#                 [NAMESPACE <ns>])
 #
 # Embeds every file under <folder> (relative to the calling directory's
 # source folder), at any depth, into <target>, with an index sorted by
@@ -50,10 +69,30 @@
 # GLOB
 #   Only the files matching one of the patterns, as file(GLOB_RECURSE)
 #   matches <folder>/<pattern>: "*.html" reaches every depth.
+# EXCLUDE
+#   Leaves out the files matching one of the patterns, matched as GLOB's
+#   against names relative to <folder>, where "*" also crosses "/":
+#   "skip/*" leaves out a folder and "*.tmp" such files at every depth. A
+#   dotfile is embedded unless a pattern leaves it out.
+# PREFIX
+#   Text put before every entry's name: with PREFIX static/ the file
+#   index.html is found as static/index.html. The index stays sorted by the
+#   whole name, and the prefix is written into the names' literals as they
+#   are, with any byte.
+# NAMESPACE
+#   The namespace of the C++ object, as for embedsrc_embed. From C++17 on
+#   the header holds an object <ns>::<name> with size(), the entries in
+#   index order for range-for, each with name() (a std::string_view),
+#   data(), size() and view(), find(std::string_view), which returns a
+#   pointer-like result that is nullptr when no entry has the name, and
+#   under(prefix), the range of the entries whose names start with prefix.
+#   Neither allocates. size() is not constant, as the header does not
+#   change when files come and go.
 # DEPENDS, ALIGN, SECTION
 #   As for embedsrc_embed, for each file.
 #
-#   embedsrc_bundle(server site DIRECTORY site GLOB *.html *.css)
+#   embedsrc_bundle(server site DIRECTORY site GLOB *.html *.css
+#                   EXCLUDE drafts/* PREFIX static/ NAMESPACE app)
 #
 # embedsrc_install(<target> [DESTINATION <dir>])
 #
@@ -85,15 +124,33 @@
 # (a bundle's own and those of its files); EMBEDSRC_HEADERS, the headers to
 # install.
 
+include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_cxx.cmake")
+
 # The header of one embedding. It is written at configure time when the
 # file exists and at build time by this script, and only when the size
-# changes, so the sources that include it recompile only then.
-function(_embedsrc_header header variable size)
+# changes, so the sources that include it recompile only then. With a
+# namespace (ns) it holds the C++ object too. With runtime, the size is a
+# constant defined beside the data, and the text is the same whatever the
+# size.
+function(_embedsrc_header header variable size ns runtime)
+  if(runtime)
+    set(size_decl "#include <stddef.h>")
+    set(bound "")
+    set(size_extern "extern const size_t v_mpg_${variable}_size; /* the file's size in bytes */\n")
+  else()
+    set(size_decl "#define v_mpg_${variable}_size ${size} /* the file's size in bytes */")
+    set(bound "v_mpg_${variable}_size + 1")
+    set(size_extern "")
+  endif()
+  set(cxx "")
+  if(ns)
+    _embedsrc_cxx_embed(cxx "${variable}" "${ns}" "${runtime}")
+  endif()
   file(CONFIGURE OUTPUT "${header}" @ONLY CONTENT [[
 /* v_mpg_@variable@, made by embedsrc_embed. */
 #ifndef EMBEDSRC_@variable@_H
 #define EMBEDSRC_@variable@_H
-#define v_mpg_@variable@_size @size@ /* the file's size in bytes */
+@size_decl@
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -101,15 +158,15 @@ extern "C" {
 #pragma GCC visibility push(default)
 #endif
 /* The file's bytes and the zero that ends them. */
-extern const unsigned char v_mpg_@variable@[v_mpg_@variable@_size + 1];
-extern const int v_mpg_@variable@_length; /* the file's size plus one */
+extern const unsigned char v_mpg_@variable@[@bound@];
+@size_extern@extern const int v_mpg_@variable@_length; /* the file's size plus one */
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
 #endif
 #ifdef __cplusplus
 }
 #endif
-#endif
+@cxx@#endif
 ]])
 endfunction()
 
@@ -142,14 +199,14 @@ endfunction()
 # commands of its folder, so that an input that went missing, or that a
 # FIFO replaced, stops the build here instead of hanging the tool.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  macro(_embedsrc_size variable file)
+  macro(_embedsrc_size variable file ns runtime)
     get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
     _embedsrc_kind("${path}" kind)
     if(kind)
       message(FATAL_ERROR "embedsrc: \"${path}\", embedded as v_mpg_${variable}, is ${kind}")
     endif()
     file(SIZE "${path}" size)
-    _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}")
+    _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" ${runtime})
   endmacro()
   include(sizes.cmake)
   return()
@@ -229,9 +286,10 @@ endfunction()
 # The usage of function fn, into out.
 function(_embedsrc_usage fn out)
   set(usage_embedsrc_embed "embedsrc_embed(<target> <variable> <file> \
-[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])")
+[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE])")
   set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
-[GLOB <pattern>...] [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>])")
+[GLOB <pattern>...] [EXCLUDE <pattern>...] [PREFIX <text>] [DEPENDS <target-or-file>...] \
+[ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>])")
   set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
   set(${out} "${usage_${fn}}" PARENT_SCOPE)
 endfunction()
@@ -335,12 +393,18 @@ function(_embedsrc_shared)
   # would put every data file into make's flags file for the target, whose
   # change recompiles all of the target's objects. The definitions get C
   # linkage in C++, and default visibility in a shared library built with
-  # hidden visibility.
+  # hidden visibility. Under RUNTIME_SIZE the size is defined here, after a
+  # declaration that gives it external linkage in C++ too, and without the
+  # initialised extern that gcc would blame on the data source. The
+  # header's C++ part is left out: the data needs the C declarations alone.
   foreach(d IN LISTS dirs)
     file(CONFIGURE OUTPUT "${d}/embedsrc_data.h" CONTENT [[
 /* The data of one embedding, made by embedsrc_embed. */
 #if defined(__GNUC__)
 #pragma GCC system_header
+#endif
+#ifdef EMBEDSRC_SIZE
+#include <stddef.h>
 #endif
 #ifdef __cplusplus
 extern "C" {
@@ -352,12 +416,17 @@ extern "C" {
 extern const unsigned char EMBEDSRC_NAME[] EMBEDSRC_ATTRS;
 #endif
 #include EMBEDSRC_DATA
+#ifdef EMBEDSRC_SIZE
+extern const size_t EMBEDSRC_SIZE;
+const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
+#endif
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
 #endif
 #ifdef __cplusplus
 }
 #endif
+#define EMBEDSRC_NO_CXX
 #include EMBEDSRC_HEADER
 ]])
   endforeach()
@@ -450,13 +519,15 @@ function(_embedsrc_attrs fn what)
 endfunction()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
-# set; label names the file in messages.
-function(_embedsrc_file fn variable input label)
+# set; label names the file in messages. ns is the namespace of the C++
+# object, or empty for none; runtime defines the size beside the data.
+function(_embedsrc_file fn variable input label ns runtime)
   _embedsrc_path("${fn}" "v_mpg_${variable} cannot be made from" "${label}" "${input}")
   _embedsrc_kind("${input}" kind)
   if(NOT kind)
     file(SIZE "${input}" size)
-    _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}")
+    _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}"
+                     "${ns}" ${runtime})
   elseif(NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
     message(FATAL_ERROR "${fn}: \"${label}\", to embed as v_mpg_${variable}, is ${kind}: "
       "only a regular file can be read to its end")
@@ -468,8 +539,14 @@ function(_embedsrc_file fn variable input label)
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
   set(decl "")
+  if(attrs OR runtime)
+    set(decl "#define EMBEDSRC_NAME v_mpg_${variable}\n")
+  endif()
   if(attrs)
-    set(decl "#define EMBEDSRC_NAME v_mpg_${variable}\n#define EMBEDSRC_ATTRS __attribute__((${attrs}))\n")
+    string(APPEND decl "#define EMBEDSRC_ATTRS __attribute__((${attrs}))\n")
+  endif()
+  if(runtime)
+    string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
   foreach(d IN LISTS e_dirs)
     file(CONFIGURE OUTPUT "${d}/${variable}.${e_ext}" @ONLY CONTENT [[
@@ -495,29 +572,33 @@ function(_embedsrc_file fn variable input label)
     string(APPEND eq "=")
   endwhile()
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "_embedsrc_size(${variable} [${eq}[${rel}]${eq}])\n")
+    "_embedsrc_size(${variable} [${eq}[${rel}]${eq}] \"${ns}\" ${runtime})\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${arg_DEPENDS})
 endfunction()
 
 function(embedsrc_embed)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "ALIGN;SECTION" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE" "ALIGN;SECTION;NAMESPACE" "DEPENDS")
   _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}")
   set(variable "${ARGV1}")
   get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_target(embedsrc_embed "${ARGV0}" target)
   _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")
+  _embedsrc_cxx_namespace(embedsrc_embed "${variable}" "${arg_NAMESPACE}" ns)
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
-  _embedsrc_file(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
+  _embedsrc_file(embedsrc_embed "${variable}" "${input}" "${ARGV2}" "${ns}" ${arg_RUNTIME_SIZE})
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
     "${e_dir}/include/embedsrc/${variable}.h")
 endfunction()
 
 # A file's name as a C string literal: octal escapes for every byte outside
-# printable ASCII, and \? so that no trigraph forms.
+# printable ASCII, \? so that no trigraph forms, and \" and \\, which a
+# PREFIX may hold.
 function(_embedsrc_literal name out)
   if(name MATCHES "^[ -~]*$")
-    string(REPLACE "?" "\\?" lit "${name}")
+    string(REPLACE "\\" "\\\\" lit "${name}")
+    string(REPLACE "\"" "\\\"" lit "${lit}")
+    string(REPLACE "?" "\\?" lit "${lit}")
   else()
     string(HEX "${name}" hex)
     string(LENGTH "${hex}" n)
@@ -526,7 +607,7 @@ function(_embedsrc_literal name out)
     foreach(i RANGE 0 ${last} 2)
       string(SUBSTRING "${hex}" ${i} 2 byte)
       math(EXPR c "0x${byte}")
-      if(c GREATER_EQUAL 32 AND c LESS 127 AND NOT c EQUAL 63)
+      if(c GREATER_EQUAL 32 AND c LESS 127 AND NOT c MATCHES "^(34|63|92)$")
         string(ASCII ${c} ch)
         string(APPEND lit "${ch}")
       else()
@@ -572,7 +653,8 @@ function(_embedsrc_glob bundle folder patterns out)
 endfunction()
 
 function(embedsrc_bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION" "GLOB;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX"
+                        "GLOB;EXCLUDE;DEPENDS")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}")
   set(name "${ARGV1}")
@@ -582,6 +664,7 @@ function(embedsrc_bundle)
   get_filename_component(folder "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_target(embedsrc_bundle "${ARGV0}" target)
   _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${folder}")
+  _embedsrc_cxx_namespace(embedsrc_bundle "${name}" "${arg_NAMESPACE}" ns)
   if(NOT IS_DIRECTORY "${folder}")
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder")
   endif()
@@ -594,6 +677,14 @@ function(embedsrc_bundle)
   endif()
   list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
   _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
+  # Matched as GLOB's patterns are, so "*" crosses "/".
+  if(arg_EXCLUDE)
+    list(TRANSFORM arg_EXCLUDE PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+    _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
+    if(excluded)
+      list(REMOVE_ITEM names ${excluded})
+    endif()
+  endif()
 
   set(includes "")
   set(entries "")
@@ -623,15 +714,21 @@ function(embedsrc_bundle)
     string(SUBSTRING "${id}" 0 16 id)
     set(variable "${name}_${id}")
     _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${path}")
-    _embedsrc_file(embedsrc_bundle "${variable}" "${path}" "${label}")
-    _embedsrc_literal("${n}" lit)
+    _embedsrc_file(embedsrc_bundle "${variable}" "${path}" "${label}" "" FALSE)
+    # One prefix before every name keeps them in order.
+    _embedsrc_literal("${arg_PREFIX}${n}" lit)
     string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
     string(APPEND entries "    {${lit}, v_mpg_${variable}, v_mpg_${variable}_size},\n")
     math(EXPR count "${count} + 1")
   endforeach()
 
   set(inc "${e_dir}/include/embedsrc")
-  file(CONFIGURE OUTPUT "${inc}/bundle.h" CONTENT [[
+  _embedsrc_cxx_types(types)
+  set(cxx "")
+  if(ns)
+    _embedsrc_cxx_bundle(cxx "${name}" "${ns}")
+  endif()
+  file(CONFIGURE OUTPUT "${inc}/bundle.h" @ONLY CONTENT [[
 /* The entries of the bundles made by embedsrc_bundle. */
 #ifndef EMBEDSRC_BUNDLE_H
 #define EMBEDSRC_BUNDLE_H
@@ -641,7 +738,7 @@ struct embedsrc_file {
     const unsigned char *data; /* size bytes, then a zero */
     size_t size;
 };
-#endif
+@types@#endif
 ]])
   file(CONFIGURE OUTPUT "${inc}/${name}.h" @ONLY CONTENT [[
 /* Bundle @name@, made by embedsrc_bundle. */
@@ -666,7 +763,7 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name);
 #ifdef __cplusplus
 }
 #endif
-#endif
+@cxx@#endif
 ]])
   # The index includes each file's header for its size, so it compiles
   # again only when a size or the set of names changes. It is a system
@@ -676,6 +773,7 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name);
 #if defined(__GNUC__)
 #pragma GCC system_header
 #endif
+#define EMBEDSRC_NO_CXX
 #include "embedsrc/@name@.h"
 @includes@#include <string.h>
 

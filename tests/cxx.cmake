@@ -52,6 +52,25 @@ if(NOT out MATCHES "check\\.cpp")
   message(FATAL_ERROR "a new size did not compile what includes its header:\n${out}")
 endif()
 
+# Where C is not enabled the data compiles as C++, and the size that
+# RUNTIME_SIZE defines beside it must still have C linkage.
+set(p "${WORK}/cxxonly")
+file(COPY "${src}/notes.txt" DESTINATION "${p}")
+file(SIZE "${p}/notes.txt" size)
+file(WRITE "${p}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
+project(cxxonly LANGUAGES CXX)
+add_subdirectory(\"${SOURCE}\" embedsrc)
+add_executable(app main.cpp)
+target_compile_features(app PRIVATE cxx_std_17)
+embedsrc_embed(app notes notes.txt RUNTIME_SIZE)
+")
+file(WRITE "${p}/main.cpp" "#include \"embedsrc/notes.h\"
+int main() { return !(v_mpg_notes_size == ${size} && embedsrc::notes.view().size() == ${size}); }
+")
+run("${CMAKE_COMMAND}" -S "${p}" -B "${p}/build" -G "${GENERATOR}" ${use})
+run("${CMAKE_COMMAND}" --build "${p}/build")
+run("${p}/build/app")
+
 # The example that serves a bundle under a prefix: a file, a folder's
 # listing, and a 404 for a name it does not hold.
 set(ex "${WORK}/examples")

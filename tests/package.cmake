@@ -76,6 +76,7 @@ if(KIND STREQUAL "rpm")
                /usr/lib/cmake/embedsrc/embedsrcConfigVersion.cmake
                /usr/lib/cmake/embedsrc/embedsrc.cmake
                /usr/lib/cmake/embedsrc/embedsrc_check.cmake
+               /usr/lib/cmake/embedsrc/embedsrc_cxx.cmake
                /usr/share/doc/embedsrc/copyright /usr/share/doc/embedsrc/changelog.gz)
     expect("the package's files" "${files}" "(^|\n)${want}\n")
   endforeach()
@@ -103,6 +104,7 @@ foreach(want ./usr/bin/embedsrc ./usr/share/man/man1/embedsrc.1.gz
              ./usr/lib/cmake/embedsrc/embedsrcConfigVersion.cmake
              ./usr/lib/cmake/embedsrc/embedsrc.cmake
              ./usr/lib/cmake/embedsrc/embedsrc_check.cmake
+             ./usr/lib/cmake/embedsrc/embedsrc_cxx.cmake
              ./usr/share/doc/embedsrc/copyright ./usr/share/doc/embedsrc/changelog.gz)
   expect("the package's contents" "${contents}" " ${want}\n")
 endforeach()
