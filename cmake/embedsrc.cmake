@@ -644,7 +644,7 @@ function(_embedsrc_glob bundle folder patterns out)
   endforeach()
   if(whole MATCHES ";")
     string(REPLACE "\;" ";" whole "${whole}")
-    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold \"${whole}\": "
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold \"${arg_DIRECTORY}/${whole}\": "
       "a CMake list cannot carry a file name with \";\"; rename it")
   endif()
   list(REMOVE_DUPLICATES names)
