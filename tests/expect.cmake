@@ -1,0 +1,26 @@
+# What the helper's project tests expect of a command, beside run() and
+# fails() of run.cmake, for texts that regular expressions or lists would
+# garble (file names holding ";", "[" or "\").
+
+# denied(<command> [<arg>...]): runs a command that must fail within a
+# minute, and leaves what it printed in `out`.
+function(denied)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
+                  TIMEOUT 60)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "did not fail: ${ARGN}\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# says(<output> <text>): stops the script unless the output holds the text
+# as is, once CMake's wrapping of its messages (runs of blanks and line
+# feeds) is undone in both.
+function(says output text)
+  string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+  string(REGEX REPLACE "[ \n]+" " " want "${text}")
+  string(FIND "${flat}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the output does not say \"${text}\":\n${output}")
+  endif()
+endfunction()

@@ -1,0 +1,146 @@
+# What the helper says about its inputs, with one generator. Calls that
+# must stop the configure, each with the texts its message must hold: a
+# bundle file holding ";", too few arguments, an input that nothing makes,
+# a device, a FIFO, a SECTION that is not a section name. Calls that must
+# build: an input written by file(GENERATE) and named in DEPENDS, and
+# SECTION values that are names, among them the README's, which must
+# still be a section of the linked program. Then the build's own checks,
+# each bounded by a timeout so that a hang fails: an input that its
+# DEPENDS did not make is named with its variable, and a bundle file that
+# became a FIFO stops the build.
+#
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
+#         -DTOOL=<embedsrc> [-DREADELF=<readelf>] -P inputs.cmake
+
+cmake_minimum_required(VERSION 3.20)
+
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
+
+need(mkfifo)
+file(REMOVE_RECURSE "${WORK}")
+set(p "${WORK}/project")
+set(b "${WORK}/build")
+set(use -G "${GENERATOR}" "-DEMBEDSRC_SUBDIR=${SOURCE}" "-DEMBEDSRC_HOST_EXECUTABLE=${TOOL}")
+file(WRITE "${p}/in.bin" "x")
+file(WRITE "${p}/site/plain.txt" "plain\n")
+file(WRITE "${p}/site/semi;colon.txt" "semi\n")
+run("${found_mkfifo}" "${p}/fifo.bin")
+
+# project(<lines> <main.c>): the project in p, a program app of main.c
+# with those lines after it, configured in b.
+function(project lines main)
+  file(WRITE "${p}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
+project(inputs LANGUAGES C)
+add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
+add_executable(app main.c)
+${lines}
+")
+  file(WRITE "${p}/main.c" "${main}")
+endfunction()
+set(nothing "int main(void) { return 0; }\n")
+
+# Each case: a label, the call, and the texts of its message, "|" between
+# them, with <semi> for ";".
+set(cases
+  "semicolon|embedsrc_bundle(app site DIRECTORY site)|semi<semi>colon.txt"
+  "too few|embedsrc_embed(app logo)|embedsrc_embed(<target> <variable> <file>"
+  "too few, bundle|embedsrc_bundle(app)|embedsrc_bundle(<target> <name> DIRECTORY <folder>"
+  "missing|embedsrc_embed(app logo nowhere.bin)|embedsrc_embed|nowhere.bin|v_mpg_logo"
+  "device|embedsrc_embed(app zero /dev/zero)|/dev/zero|v_mpg_zero"
+  "fifo|embedsrc_embed(app fifo fifo.bin)|fifo.bin|v_mpg_fifo"
+  "dash|embedsrc_embed(app x in.bin SECTION a-b)|SECTION \"a-b\""
+  "blank|embedsrc_embed(app x in.bin SECTION \"a b\")|SECTION \"a b\""
+  "comma|embedsrc_embed(app x in.bin SECTION .data,x)|SECTION \".data,x\""
+  "digit|embedsrc_embed(app x in.bin SECTION 1st)|SECTION \"1st\"")
+foreach(c IN LISTS cases)
+  string(REPLACE "|" ";" c "${c}")
+  list(POP_FRONT c label call)
+  project("${call}" "${nothing}")
+  denied("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+  foreach(text IN LISTS c)
+    string(REPLACE "<semi>" ";" text "${text}")
+    says("${out}" "${text}")
+  endforeach()
+endforeach()
+file(REMOVE "${p}/site/semi;colon.txt")
+
+# file(GENERATE) writes its file when the configure ends, after the call;
+# DEPENDS says a rule of the build stands for it.
+project([[
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/made.txt CONTENT "written by file(GENERATE)")
+embedsrc_embed(app made ${PROJECT_BINARY_DIR}/made.txt DEPENDS ${PROJECT_BINARY_DIR}/made.txt)
+]] [[
+#include "embedsrc/made.h"
+#include <stdio.h>
+int main(void) { return fputs((const char *)v_mpg_made, stdout) < 0; }
+]])
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+run("${CMAKE_COMMAND}" --build "${b}")
+run("${b}/app")
+if(NOT out STREQUAL "written by file(GENERATE)")
+  message(FATAL_ERROR "the program read \"${out}\"")
+endif()
+
+# SECTION values that name sections, and the README's call, on app.
+file(STRINGS "${SOURCE}/README.md" readme REGEX "^embedsrc_embed\\([^)]* SECTION [^)]*\\)$")
+list(GET readme 0 readme)
+if(NOT readme MATCHES "^embedsrc_embed\\([^ ]+ ([^ ]+) ([^ ]+) .*SECTION ([^ )]+)")
+  message(FATAL_ERROR "the README has no embedsrc_embed call with SECTION")
+endif()
+set(variable "${CMAKE_MATCH_1}")
+set(section "${CMAKE_MATCH_3}")
+file(WRITE "${p}/${CMAKE_MATCH_2}" "the README's data")
+string(REGEX REPLACE "^embedsrc_embed\\([^ ]+" "embedsrc_embed(app" lines "${readme}")
+set(main "#include <stdio.h>\n#include \"embedsrc/${variable}.h\"\n")
+set(sum "v_mpg_${variable}_size")
+set(i 0)
+foreach(s .rodata.assets .embedsrc_page assets _x.y A.b_9)
+  string(APPEND lines "\nembedsrc_embed(app s${i} in.bin SECTION ${s})")
+  string(APPEND main "#include \"embedsrc/s${i}.h\"\n")
+  string(APPEND sum " + v_mpg_s${i}_size")
+  math(EXPR i "${i} + 1")
+endforeach()
+project("${lines}" "${main}int main(void) { return printf(\"%d\", (int)(${sum})) < 0; }\n")
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+run("${CMAKE_COMMAND}" --build "${b}")
+run("${b}/app")
+if(NOT out STREQUAL "22")
+  message(FATAL_ERROR "the program sees ${out} bytes, not 22")
+endif()
+if(READELF)
+  run("${READELF}" -S -W "${b}/app")
+  string(REPLACE "." "\\." s "${section}")
+  if(NOT out MATCHES " ${s} +PROGBITS")
+    message(FATAL_ERROR "the README's section ${section} is not in the linked program:\n${out}")
+  endif()
+endif()
+
+# At build time, each within a minute. A target named in DEPENDS that
+# does not make the input: the build names the input and its variable.
+project([[
+add_custom_target(maker COMMAND ${CMAKE_COMMAND} -E echo "makes nothing")
+embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
+]] "${nothing}")
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+denied("${CMAKE_COMMAND}" --build "${b}")
+says("${out}" "never.bin")
+says("${out}" "v_mpg_late")
+
+# A bundle file that a FIFO replaced after a build. Should the build still
+# open it, a writer lets it go.
+project("embedsrc_bundle(app site DIRECTORY site)" "${nothing}")
+file(WRITE "${p}/site/other.txt" "other\n")
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+run("${CMAKE_COMMAND}" --build "${b}")
+file(REMOVE "${p}/site/plain.txt")
+run("${found_mkfifo}" "${p}/site/plain.txt")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${b}" RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+if(NOT rc MATCHES "^[0-9]+$")
+  execute_process(COMMAND timeout 5 sh -c ": > \"$1\"" sh "${p}/site/plain.txt")
+endif()
+if(rc EQUAL 0 OR NOT rc MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "a FIFO in the bundle did not fail the build (${rc}):\n${out}")
+endif()
+says("${out}" "plain.txt")

@@ -1,0 +1,139 @@
+# File names against the helper, with one generator: each either embeds
+# exactly (the program's bytes, and a bundle entry's name, are the file's)
+# or stops the configure with a message that names it whole, as the table
+# below says, for embedsrc_embed and for a bundle. Every run has x, y and
+# a/b beside the name, so that "x;y" or "a\b" taken apart would find
+# files; a bundle's count must be the count of its files. The bundle also
+# holds two names whose SHA-1 share their first 16 bits, and is compiled
+# as C11, where a "??!" in a name would be a trigraph.
+#
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
+#         -DTOOL=<embedsrc> -P names.cmake
+
+cmake_minimum_required(VERSION 3.20)
+
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
+
+# Each row: what becomes of the name with embedsrc_embed under make, under
+# Ninja, then in a bundle under make, under Ninja (E: embeds exactly; R:
+# refused naming it), a blank, and the name, with <semi>, <bs>, <tab> and
+# <lf> for ";", "\", a tab and a line feed. CMake lists split at ";" and
+# its paths turn "\" into "/"; "|" and a line feed break both build files;
+# make also breaks on a tab, a ":", a final "(...)" and a trailing blank;
+# the script with which a bundle's folder is read again by the build breaks
+# on a quote and expands "${", "$ENV{" and "$CACHE{".
+set(rows
+  "EEEE a b.txt"
+  "EEEE  lead.txt"
+  "RERE trail.txt "
+  "RRRR a|b.txt"
+  "RERE paren(x)"
+  "RERE colon:x"
+  "EEEE hash#.txt"
+  "EEEE dollar$.txt"
+  "EERR \$ENV{HOME}"
+  "EERR \$CACHE{X}"
+  "EERR x\${y}z"
+  "EEEE @PROJECT_NAME@"
+  "RRRR x<semi>y"
+  "RRRR a<bs>b"
+  "EERR quote\".txt"
+  "EEEE it's.txt"
+  "EEEE 100%.txt"
+  "EEEE a=b,c.txt"
+  "EEEE star*.txt"
+  "EEEE what??!.txt"
+  "EEEE [x]"
+  "EEEE {x}"
+  "EEEE ~x"
+  "EEEE café.txt"
+  "RERE tab<tab>bed"
+  "RRRR line<lf>feed"
+  "EEEE x"
+  "EEEE y"
+  "EEEE a/b")
+set(companions x y a/b)
+# string(SHA1) of these two begins 2d57.
+set(collide c18.txt c198.txt)
+
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${SOURCE}/tests/names" DESTINATION "${WORK}")
+set(src "${WORK}/names")
+set(use -G "${GENERATOR}" "-DEMBEDSRC_SUBDIR=${SOURCE}" "-DEMBEDSRC_HOST_EXECUTABLE=${TOOL}"
+    "-DCMAKE_C_FLAGS=-std=c11 -Wall -Wextra -Werror")
+set(column 0)
+if(GENERATOR MATCHES "Ninja")
+  set(column 1)
+endif()
+
+# The rows' names into name_<i>, and the rows each use embeds or refuses
+# into <use>_E and <use>_R.
+string(ASCII 9 tab)
+set(i 0)
+foreach(row IN LISTS rows)
+  string(SUBSTRING "${row}" 5 -1 name)
+  string(REPLACE "<semi>" ";" name "${name}")
+  string(REPLACE "<bs>" "\\" name "${name}")
+  string(REPLACE "<tab>" "${tab}" name "${name}")
+  string(REPLACE "<lf>" "\n" name "${name}")
+  set(name_${i} "${name}")
+  file(WRITE "${src}/names/${i}" "${name}")
+  string(SUBSTRING "${row}" ${column} 1 outcome)
+  list(APPEND embed_${outcome} ${i})
+  math(EXPR at "${column} + 2")
+  string(SUBSTRING "${row}" ${at} 1 outcome)
+  list(APPEND bundle_${outcome} ${i})
+  math(EXPR i "${i} + 1")
+endforeach()
+
+# fill(<row>...): site/ holds only the files of those rows, the companions
+# and the colliding pair, each its own bytes; the file list names the
+# rows' files in that order (USE=embed) or all of them (USE=bundle).
+function(fill)
+  file(REMOVE_RECURSE "${src}/site")
+  set(embedded "")
+  foreach(i IN LISTS ARGN)
+    string(APPEND embedded "${name_${i}}\n")
+  endforeach()
+  set(all "")
+  foreach(n IN LISTS companions collide)
+    string(APPEND all "${n}\n")
+    put("${n}")
+  endforeach()
+  foreach(i IN LISTS ARGN)
+    if(NOT name_${i} IN_LIST companions)
+      string(APPEND all "${name_${i}}\n")
+      put("${name_${i}}")
+    endif()
+  endforeach()
+  file(WRITE "${WORK}/embed.list" "${embedded}")
+  file(WRITE "${WORK}/bundle.list" "${all}")
+endfunction()
+# put(<name>): site/<name>, made by the shell so that nothing in CMake
+# reads the name on the way.
+function(put name)
+  execute_process(COMMAND sh -c "mkdir -p \"\${1%/*}\" && printf 'the bytes of %s\\n' \"$2\" > \"$1\""
+                  sh "${src}/site/${name}" "${name}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "could not make site/${name}")
+  endif()
+endfunction()
+
+foreach(u embed bundle)
+  fill(${${u}_E})
+  string(REPLACE ";" " " rows "${${u}_E}")
+  set(b "${WORK}/${u}")
+  run("${CMAKE_COMMAND}" -S "${src}" -B "${b}" ${use} -DUSE=${u} "-DROWS=${rows}")
+  run("${CMAKE_COMMAND}" --build "${b}")
+  run("${b}/check" "${src}/site" "${WORK}/${u}.list")
+endforeach()
+
+# One build folder for the refusals, so the compiler is looked at once.
+foreach(u embed bundle)
+  foreach(i IN LISTS ${u}_R)
+    fill(${i})
+    denied("${CMAKE_COMMAND}" -S "${src}" -B "${WORK}/refused" ${use} -DUSE=${u} -DROWS=${i})
+    says("${out}" "${name_${i}}")
+  endforeach()
+endforeach()
