@@ -142,16 +142,34 @@ bool track(FILE *fo, const char *path)
     return false;
 }
 
+// Only regular files and FIFOs compare: two names for one terminal or
+// device are fine.
+bool one_file(const struct stat &a, const struct stat &b)
+{
+    return (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Whether descriptor d reaches the input's file.
+bool is_input(int d, FILE *fi)
+{
+    struct stat a, b;
+    return fi && fstat(fileno(fi), &a) == 0 && fstat(d, &b) == 0 && one_file(a, b);
+}
+
 } // namespace
 
-FILE *out_open(const char *path)
+FILE *out_open(const char *path, FILE *fi, bool *same)
 {
     // Over a file-size limit the write fails and is reported like a full
     // disk, instead of the signal killing the run mid-file.
     signal(SIGXFSZ, SIG_IGN);
     sigset_t old;
     int d = open_blocked(path, &old);
-    FILE *fo = d >= 0 ? fdopen(d, "w") : nullptr;
+    // The names were compared before the opens, but a name such as
+    // /dev/fd/3 may reach the input only now that the input holds 3.
+    *same = d >= 0 && is_input(d, fi);
+    FILE *fo = d >= 0 && !*same ? fdopen(d, "w") : nullptr;
     if (d >= 0 && !fo) {
         close(d);
     } else if (fo && !track(fo, path)) {
@@ -196,14 +214,11 @@ bool std_open()
 // Opening the output empties it, and opening a FIFO to read waits for a
 // writer that only our own open of the output would bring; so the two
 // names are compared before either open, also when the input cannot be
-// read (a write-only file). Only regular files and FIFOs compare: two names
-// for one terminal or device are fine.
+// read (a write-only file).
 bool same_file(const char *inputfile, const char *outputfile)
 {
     struct stat a, b;
-    return stat(inputfile, &a) == 0 && stat(outputfile, &b) == 0 &&
-           (S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode)) && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return stat(inputfile, &a) == 0 && stat(outputfile, &b) == 0 && one_file(a, b);
 }
 
 FILE *in_open(const char *path)

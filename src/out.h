@@ -19,7 +19,10 @@ bool same_file(const char *inputfile, const char *outputfile);
 FILE *in_open(const char *path);
 
 // Opens path for writing as fopen(path, "wt") does, creating or emptying
-// it; null if it cannot be opened or kept track of. A regular file is
+// it; null if it cannot be opened or kept track of. If fi is open and the
+// name reaches its file (through /proc/self/fd, say, which names the
+// input's descriptor only once the input is open), the file is left as it
+// was, *same is set and the result is null. A regular file is
 // emptied only once SIGINT, SIGTERM and SIGHUP (unless ignored at start-up)
 // discard the output and end the run by the same signal, so that a signal
 // at any instant leaves the previous file, none, or a discarded one. From
@@ -27,7 +30,7 @@ FILE *in_open(const char *path);
 // On Windows the file is written in text mode, each line feed as CR LF, and
 // Ctrl-C, Ctrl-Break and closing the console discard a file being written
 // and end the run with STATUS_CONTROL_C_EXIT.
-FILE *out_open(const char *path);
+FILE *out_open(const char *path, FILE *fi, bool *same);
 
 // Closes fo. With complete set and a successful close the file is final,
 // safe from any later signal, and the result is true. Otherwise the result

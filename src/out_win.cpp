@@ -17,6 +17,7 @@ namespace {
 SRWLOCK lock = SRWLOCK_INIT;
 FILE *out;
 HANDLE file;
+DWORD writer; // the thread that writes it
 bool linked; // the name is a symbolic link, whose target is not ours to remove
 
 // A name in UTF-8 as the wide calls take it, or null; free() it.
@@ -31,12 +32,14 @@ wchar_t *wide(const char *s)
     return w;
 }
 
-// An argument in UTF-8, or null.
+// An argument in UTF-8, or null. An unpaired surrogate is refused: as
+// U+FFFD it would name another file.
 char *narrow(const wchar_t *s)
 {
-    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, nullptr, 0, nullptr, nullptr);
+    const DWORD strict = WC_ERR_INVALID_CHARS;
+    int n = WideCharToMultiByte(CP_UTF8, strict, s, -1, nullptr, 0, nullptr, nullptr);
     auto *c = n > 0 ? static_cast<char *>(malloc(size_t(n))) : nullptr;
-    if (c && WideCharToMultiByte(CP_UTF8, 0, s, -1, c, n, nullptr, nullptr) != n) {
+    if (c && WideCharToMultiByte(CP_UTF8, strict, s, -1, c, n, nullptr, nullptr) != n) {
         free(c);
         return nullptr;
     }
@@ -74,12 +77,18 @@ BOOL WINAPI on_console(DWORD event)
         return FALSE;
     AcquireSRWLockExclusive(&lock);
     if (out) {
-        // main may be writing. Every stream call takes the stream's lock, so
-        // once we hold it no more bytes reach the file; we never let go.
-        _lock_file(out);
+        // The writer may be in the middle of a write; once it is stopped
+        // no more bytes reach the file. The stream's lock would not stop
+        // it: MinGW's _lock_file takes another lock than the stream calls
+        // of wine's msvcrt. GetThreadContext waits until it has stopped.
+        HANDLE t = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, writer);
+        CONTEXT c = {};
+        c.ContextFlags = CONTEXT_CONTROL;
+        if (t && SuspendThread(t) != DWORD(-1))
+            GetThreadContext(t, &c);
         discard();
     }
-    // At once: an exit would flush the stream we hold.
+    // At once: an exit would flush the stream.
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
@@ -109,6 +118,7 @@ bool track(FILE *fo, HANDLE h, const wchar_t *path)
         return false;
     DWORD a = GetFileAttributesW(path);
     linked = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+    writer = GetCurrentThreadId();
     out = fo;
     if (empty(file))
         return true;
@@ -118,6 +128,18 @@ bool track(FILE *fo, HANDLE h, const wchar_t *path)
 }
 
 // The volume and file index that name a file; only files on disk compare.
+bool identity(HANDLE h, BY_HANDLE_FILE_INFORMATION *id)
+{
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, id);
+}
+
+bool one_file(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The same by name.
 bool identity(const char *path, BY_HANDLE_FILE_INFORMATION *id)
 {
     wchar_t *w = wide(path);
@@ -128,7 +150,7 @@ bool identity(const char *path, BY_HANDLE_FILE_INFORMATION *id)
     free(w);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, id);
+    bool ok = identity(h, id);
     CloseHandle(h);
     return ok;
 }
@@ -146,9 +168,7 @@ bool std_open()
 bool same_file(const char *inputfile, const char *outputfile)
 {
     BY_HANDLE_FILE_INFORMATION a, b;
-    return identity(inputfile, &a) && identity(outputfile, &b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    return identity(inputfile, &a) && identity(outputfile, &b) && one_file(a, b);
 }
 
 FILE *in_open(const char *path)
@@ -159,22 +179,34 @@ FILE *in_open(const char *path)
     return fi;
 }
 
-FILE *out_open(const char *path)
+FILE *out_open(const char *path, FILE *fi, bool *same)
 {
+    *same = false;
     wchar_t *w = wide(path);
     if (!w)
         return nullptr;
-    SetConsoleCtrlHandler(on_console, TRUE);
     AcquireSRWLockExclusive(&lock);
     // As fopen(path, "wt") opens it, but not emptied yet, and with the right
-    // to remove it through the handle; where that right is refused the file
-    // can still be written, and a failure empties it.
+    // to remove it through the handle. Where that right is refused, or a
+    // reader's share mode leaves it out (fopen's does), the file can still
+    // be written, and a failure empties it.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE h = CreateFileW(w, GENERIC_WRITE | DELETE, share, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+    DWORD e = GetLastError();
+    if (h == INVALID_HANDLE_VALUE && (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION))
         h = CreateFileW(w, GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
+    // The names were compared before the opens; the file itself is compared
+    // now, before it is emptied.
+    BY_HANDLE_FILE_INFORMATION a, b;
+    HANDLE in = fi ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fi))) : nullptr;
+    if (h != INVALID_HANDLE_VALUE && in && identity(in, &a) && identity(h, &b) &&
+        one_file(a, b)) {
+        *same = true;
+        CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+    }
     FILE *fo = h != INVALID_HANDLE_VALUE ? stream(h) : nullptr;
     if (fo && !track(fo, h, w)) {
         // Without the cleanup a failure could not be undone.
@@ -207,6 +239,9 @@ bool out_close(FILE *fo, bool complete)
 // that names outside the ANSI code page reach the files they name.
 int wmain(int argc, wchar_t **wargv)
 {
+    // Before anything else, so that a Ctrl-C at any instant ends the run
+    // the same way.
+    SetConsoleCtrlHandler(on_console, TRUE);
     auto **argv = static_cast<char **>(calloc(size_t(argc) + 1, sizeof(char *)));
     bool ok = argv != nullptr;
     for (int i = 0; ok && i < argc; i++)

@@ -28,7 +28,12 @@ int run(int argc, char **argv)
     FILE *fi = in_open(inputfile);
     // Both opens come before the check: a failed input still leaves an
     // empty output, as callers have come to expect.
-    FILE *fo = out_open(outputfile);
+    bool same;
+    FILE *fo = out_open(outputfile, fi, &same);
+    if (same) {
+        puts(msg_same);
+        return -1;
+    }
     if (!fi || !fo) {
         puts(msg_open);
         return -1;

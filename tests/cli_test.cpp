@@ -174,6 +174,43 @@ TEST_F(cli, same_file_under_another_name_is_refused)
     EXPECT_EQ(p.out, "");
 }
 
+// A descriptor's name reaches the input once the input's open has taken
+// that descriptor, after the names were compared: /proc/self/fd/3 and
+// /dev/fd/3 with 3 free at the start. One that the shell holds open on
+// another file (3<>v.bin) is an output like any other.
+TEST_F(cli, descriptor_name_that_reaches_the_input_is_refused_and_the_input_kept)
+{
+    std::string in = random_bytes(3000, 8);
+    spit(dir / "in", in);
+    struct {
+        std::string output;
+        bool held; // descriptor 3 open on v.bin, as the shell's 3<>v.bin leaves it
+        bool refused;
+    } cases[] = {
+        {"/proc/self/fd/3", false, true}, {"/dev/fd/3", false, true},
+        {"/proc/self/fd/4", true, true},  {"/dev/fd/4", true, true},
+        {"/proc/self/fd/3", true, false}, {"/dev/fd/3", true, false},
+    };
+    const std::string v = dir / "v.bin";
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.output + (c.held ? " with 3<>v.bin" : ""));
+        spit(v, "held");
+        proc p = embed({"x", "in", c.output}, std::nullopt, [&v, held = c.held] {
+            for (int fd = 3; fd < 1024; fd++)
+                close(fd);
+            if (held && open(v.c_str(), O_RDWR) != 3)
+                _exit(122);
+        });
+        if (c.refused) {
+            expect_failure(p, "Input and output are the same file");
+            EXPECT_EQ(slurp(v), "held");
+        } else {
+            expect_success(p, in, "v.bin");
+        }
+        EXPECT_TRUE(slurp(dir / "in") == in) << "the input was overwritten";
+    }
+}
+
 TEST_F(cli, one_fifo_as_input_and_output_is_refused_and_two_fifos_convert)
 {
     mkfifo((dir / "a").c_str(), 0600);
