@@ -9,7 +9,8 @@ cmake_minimum_required(VERSION 3.20)
 
 file(READ "${SOURCE}/README.md" readme)
 foreach(pair "make;examples/make/Makefile" "meson;examples/meson/meson.build"
-             "cmake;examples/bundle/CMakeLists.txt" "c;examples/bundle/serve.c")
+             "cmake;examples/bundle/CMakeLists.txt" "c;examples/bundle/serve.c"
+             "cmake;examples/serve/CMakeLists.txt" "cpp;examples/serve/serve.cpp")
   list(GET pair 0 lang)
   list(GET pair 1 path)
   file(READ "${SOURCE}/${path}" text)
