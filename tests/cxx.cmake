@@ -2,8 +2,10 @@
 # strict warnings from C++11 to C++23 and C99, checked against their files
 # from C++17 and C++20, and shared by two libraries and a program. Then
 # grows a file embedded with RUNTIME_SIZE, which must recompile its data
-# alone, and one embedded without, whose header keeps its NAMESPACE. Ends
-# with the calls that must be refused.
+# alone, and one embedded without, whose header keeps its NAMESPACE, and
+# adds and removes a bundle's file, which must compile no user of its
+# header. Builds a C++-only project, whose data compiles as C++, and the
+# example that serves a bundle. Ends with the calls that must be refused.
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
 #         -DCC=<c compiler> -DCXX=<c++ compiler> -P cxx.cmake
@@ -19,11 +21,15 @@ set(src "${WORK}/cxx")
 set(b "${WORK}/build")
 set(use "-DCMAKE_C_COMPILER=${CC}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DEMBEDSRC_SUBDIR=${SOURCE}")
 
-function(build_and_check)
+function(build)
   run("${CMAKE_COMMAND}" --build "${b}")
   if(out MATCHES "warning")
     message(FATAL_ERROR "the build warned:\n${out}")
   endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+function(build_and_check)
+  build()
   set(out "${out}" PARENT_SCOPE)
   run("${b}/check17" "${src}")
   run("${b}/check20" "${src}")
@@ -50,6 +56,18 @@ file(APPEND "${src}/notes.txt" "and more notes\n")
 build_and_check()
 if(NOT out MATCHES "check\\.cpp")
   message(FATAL_ERROR "a new size did not compile what includes its header:\n${out}")
+endif()
+
+# Files that come and go leave the bundles' headers as they are.
+file(WRITE "${src}/site/skip/later.txt" "added later\n")
+build()
+if(NOT out MATCHES "Embedding site/skip/later.txt" OR out MATCHES "check\\.cpp|strict\\.c")
+  message(FATAL_ERROR "a file added to a bundle compiled what includes its header:\n${out}")
+endif()
+file(REMOVE "${src}/site/skip/later.txt")
+build_and_check()
+if(out MATCHES "check\\.cpp|strict\\.c")
+  message(FATAL_ERROR "a file removed from a bundle compiled what includes its header:\n${out}")
 endif()
 
 # Where C is not enabled the data compiles as C++, and the size that
