@@ -60,13 +60,15 @@ function(_embedsrc_cxx_namespace fn name ns out)
 endfunction()
 
 # The C++ part of embedsrc/<variable>.h, into out. With runtime, the size
-# is read at run time, so size() and span() are not constant.
+# is read at run time, so size() and span() are not constant. Names from
+# outside are written from the global namespace, which a namespace such
+# as app::std or app::embedsrc would otherwise hide.
 function(_embedsrc_cxx_embed out variable ns runtime)
   _embedsrc_cxx_guards()
   set(v "v_mpg_${variable}")
   if(runtime)
     set(ce "")
-    set(extent "std::dynamic_extent")
+    set(extent "::std::dynamic_extent")
   else()
     set(ce "constexpr ")
     set(extent "${v}_size")
@@ -80,18 +82,18 @@ ${cxx20}
 namespace ${ns} {
 /* The file's bytes, without the zero that ends them. */
 struct ${v}_type {
-    static ${ce}std::size_t size() noexcept { return ${v}_size; }
+    static ${ce}::std::size_t size() noexcept { return ${v}_size; }
     static constexpr const unsigned char *data() noexcept { return ${v}; }
     static constexpr const unsigned char *begin() noexcept { return ${v}; }
     static ${ce}const unsigned char *end() noexcept { return ${v} + ${v}_size; }
-    static std::string_view view() noexcept
+    static ::std::string_view view() noexcept
     {
         return {reinterpret_cast<const char *>(${v}), ${v}_size};
     }
 ${cxx20}
-    static ${ce}std::span<const unsigned char, ${extent}> span() noexcept
+    static ${ce}::std::span<const unsigned char, ${extent}> span() noexcept
     {
-        return std::span<const unsigned char, ${extent}>(${v}, ${v}_size);
+        return ::std::span<const unsigned char, ${extent}>(${v}, ${v}_size);
     }
 #endif
 };
@@ -106,15 +108,14 @@ function(_embedsrc_cxx_bundle out name ns)
   _embedsrc_cxx_guards()
   set(${out} "${cxx17}
 namespace ${ns} {
-inline constexpr embedsrc::bundle::files ${name}{v_mpg_${name}_files, &v_mpg_${name}_count};
+inline constexpr ::embedsrc::bundle::files ${name}{v_mpg_${name}_files, &v_mpg_${name}_count};
 }
 #endif
 " PARENT_SCOPE)
 endfunction()
 
 # The C++ part of embedsrc/bundle.h, into out: the types of every bundle's
-# object.
-# An entry is a view of its struct in the C index, which is read at run
+# object. An entry is a view of its struct in the C index, which is read at run
 # time: an extern array's contents are never constant. find and under
 # search the index, sorted as std::string_view compares, by bisection.
 function(_embedsrc_cxx_types out)

@@ -31,7 +31,7 @@ static_assert(embedsrc::logo.end() == v_mpg_logo + v_mpg_logo_size, "end() is co
 constexpr auto logo_span = embedsrc::logo.span();
 static_assert(decltype(logo_span)::extent == v_mpg_logo_size, "span() has the size as extent");
 static_assert(logo_span.data() == v_mpg_logo && logo_span.size() == v_mpg_logo_size, "span()");
-static_assert(decltype(embedsrc::late.span())::extent == std::dynamic_extent,
+static_assert(decltype(app::std::late.span())::extent == std::dynamic_extent,
               "RUNTIME_SIZE gives a dynamic span");
 #endif
 
@@ -102,7 +102,7 @@ static const row bundles[] = {
      {"static/docs/guide.txt", "static/img/deep/x.png", "static/img/logo.png",
       "static/index.html", "static/style.css"}},
     // Dotfiles are kept unless excluded; img/* reaches img/deep.
-    {"dots", embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
+    {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
      {".hidden", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=",
      {"say \"hi\"\\@PROJECT_NAME@${x}?\?=index.html"}},
@@ -179,8 +179,8 @@ int main(int argc, char **argv)
         return 2;
     blob(embedsrc::logo, argv[1], "site/img/logo.png", v_mpg_logo);
     blob(app::text::notes, argv[1], "notes.txt", v_mpg_notes);
-    blob(embedsrc::late, argv[1], "late.txt", v_mpg_late);
-    if (embedsrc::late.size() != v_mpg_late_size)
+    blob(app::std::late, argv[1], "late.txt", v_mpg_late);
+    if (app::std::late.size() != v_mpg_late_size)
         fail("RUNTIME_SIZE size()", "late");
     char site[4096];
     std::snprintf(site, sizeof site, "%s/site", argv[1]);

@@ -24,10 +24,10 @@ std::size_t strict_sizes()
         n += e.size() + e.name().size();
     if (auto f = embedsrc::all.find("index.html"))
         n += f->view().size();
-    n += app::text::notes.view().size() + embedsrc::late.size() + embedsrc::dots.size();
+    n += app::text::notes.view().size() + app::std::late.size() + app::embedsrc::dots.size();
 #endif
 #if __cplusplus >= 202002L
-    n += embedsrc::logo.span().size() + embedsrc::late.span().size();
+    n += embedsrc::logo.span().size() + app::std::late.span().size();
 #endif
     return n;
 }
