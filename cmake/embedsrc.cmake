@@ -199,7 +199,7 @@ endfunction()
 # commands of its folder, so that an input that went missing, or that a
 # FIFO replaced, stops the build here instead of hanging the tool.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  macro(_embedsrc_size variable file ns runtime)
+  function(_embedsrc_size variable file ns runtime)
     get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
     _embedsrc_kind("${path}" kind)
     if(kind)
@@ -207,7 +207,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     endif()
     file(SIZE "${path}" size)
     _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" ${runtime})
-  endmacro()
+  endfunction()
   include(sizes.cmake)
   return()
 endif()
@@ -436,20 +436,20 @@ const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
   # other, they belong to one target per folder that the owner waits for.
   # The step that writes a folder's headers is a target of its own that
   # those commands wait for.
-  get_property(n GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
-  if(NOT n)
-    set(n 0)
+  get_property(seq GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
+  if(NOT seq)
+    set(seq 0)
   endif()
-  math(EXPR n "${n} + 1")
-  set_property(GLOBAL PROPERTY "_embedsrc_hosts_${owner}" ${n})
+  math(EXPR seq "${seq} + 1")
+  set_property(GLOBAL PROPERTY "_embedsrc_hosts_${owner}" ${seq})
   if(ownerdir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     set(host "${owner}")
   else()
-    set(host "${owner}.embedsrc.${n}")
+    set(host "${owner}.embedsrc.${seq}")
     add_custom_target("${host}")
     add_dependencies("${owner}" "${host}")
   endif()
-  set(sizes "${owner}.embedsrc.sizes.${n}")
+  set(sizes "${owner}.embedsrc.sizes.${seq}")
   add_custom_target("${sizes}")
   add_dependencies("${host}" "${sizes}")
 
@@ -558,8 +558,18 @@ function(_embedsrc_file fn variable input label ns runtime)
   endforeach()
   target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
 
+  # The tool runs through the shell, and CMake quotes its arguments against
+  # every special character but "[", "?" and "{", with which the shell
+  # would glob or expand the name into another file's. Such a file reaches
+  # the tool through a link of a plain name.
+  set(arg "${input}")
+  if(CMAKE_HOST_UNIX AND input MATCHES "[[?{]")
+    set(arg "${e_dir}/${variable}.input")
+    file(RELATIVE_PATH to "${e_dir}" "${input}")
+    file(CREATE_LINK "${to}" "${arg}" SYMBOLIC)
+  endif()
   add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
-    COMMAND "${e_tool}" "${variable}" "${input}" "${e_dir}${e_sub}/${variable}.inc"
+    COMMAND "${e_tool}" "${variable}" "${arg}" "${e_dir}${e_sub}/${variable}.inc"
     DEPENDS "${input}" ${e_toolfiles} ${arg_DEPENDS}
     COMMENT "Embedding ${label} as v_mpg_${variable}"
     VERBATIM)
@@ -581,6 +591,8 @@ function(embedsrc_embed)
   _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}")
   set(variable "${ARGV1}")
+  # Before the path is made absolute, which turns "\" into "/".
+  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${ARGV2}")
   get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_target(embedsrc_embed "${ARGV0}" target)
   _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")

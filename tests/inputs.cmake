@@ -117,7 +117,8 @@ if(READELF)
 endif()
 
 # At build time, each within a minute. A target named in DEPENDS that
-# does not make the input: the build names the input and its variable.
+# does not make the input: make and Ninja stop before any step runs,
+# naming the input, not the header that the program includes.
 project([[
 add_custom_target(maker COMMAND ${CMAKE_COMMAND} -E echo "makes nothing")
 embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
@@ -125,7 +126,9 @@ embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
 run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
 denied("${CMAKE_COMMAND}" --build "${b}")
 says("${out}" "never.bin")
-says("${out}" "v_mpg_late")
+if(out MATCHES "late\\.h")
+  message(FATAL_ERROR "the build blames the header, not the input:\n${out}")
+endif()
 
 # A bundle file that a FIFO replaced after a build. Should the build still
 # open it, a writer lets it go.

@@ -1,9 +1,10 @@
 # File names against the helper, with one generator: each either embeds
 # exactly (the program's bytes, and a bundle entry's name, are the file's)
 # or stops the configure with a message that names it whole, as the table
-# below says, for embedsrc_embed and for a bundle. Every run has x, y and
-# a/b beside the name, so that "x;y" or "a\b" taken apart would find
-# files; a bundle's count must be the count of its files. The bundle also
+# below says, for embedsrc_embed and for a bundle. Every run has x, y,
+# a/b and whatxy!.txt beside the name, so that "x;y" or "a\b" taken apart,
+# or "[x]" or "what??!.txt" globbed by the shell, would find files of the
+# same size; a bundle's count must be the count of its files. The bundle also
 # holds two names whose SHA-1 share their first 16 bits, and is compiled
 # as C11, where a "??!" in a name would be a trigraph.
 #
@@ -44,6 +45,7 @@ set(rows
   "EEEE a=b,c.txt"
   "EEEE star*.txt"
   "EEEE what??!.txt"
+  "EEEE whatxy!.txt"
   "EEEE [x]"
   "EEEE {x}"
   "EEEE ~x"
@@ -53,7 +55,7 @@ set(rows
   "EEEE x"
   "EEEE y"
   "EEEE a/b")
-set(companions x y a/b)
+set(companions x y a/b whatxy!.txt)
 # string(SHA1) of these two begins 2d57.
 set(collide c18.txt c198.txt)
 
