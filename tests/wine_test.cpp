@@ -6,16 +6,29 @@
 //
 // Wine reports a Unix symbolic link as a plain file, so the cases about
 // symbolic links cannot be run here.
+//
+// Wine itself can hang: a console handler that ends the process while the
+// main thread is in a file call deadlocks in its NtTerminateProcess, about
+// 2 runs in 1,500. So each run is bounded; a hung run's process group is
+// killed, the hang reported as wine's and the case run once more.
 
 #include "util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
+#include <mutex>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,6 +49,51 @@ std::string crlf(const std::string &s)
     return r;
 }
 
+// What a child ends with, or nothing if it ran past the bound and its
+// process group was killed. Far longer than any case takes.
+std::optional<proc> bounded(const child &c)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, hung = false;
+    std::thread dog([&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!cv.wait_for(l, std::chrono::seconds(120), [&] { return done; })) {
+            hung = true;
+            kill(-c.pid, SIGKILL);
+        }
+    });
+    proc p = finish(c);
+    {
+        std::lock_guard<std::mutex> l(m);
+        done = true;
+    }
+    cv.notify_one();
+    dog.join();
+    if (hung)
+        return std::nullopt;
+    return p;
+}
+
+// Runs a case, which returns false when wine hung, and once more if it did.
+void retried(const std::function<bool()> &once)
+{
+    for (int k = 0; k < 2; k++) {
+        if (once())
+            return;
+        std::cout << "wine hung" << (k == 0 ? "; the case once more\n" : " again\n");
+    }
+    FAIL() << "wine hung twice";
+}
+
+// Dated to the epoch, so that make and ninja see it older than any input.
+bool emptied_and_dated(const fs::path &p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && st.st_size == 0 && st.st_mtim.tv_sec == 0 &&
+           st.st_mtim.tv_nsec == 0;
+}
+
 // What becomes of the output file.
 enum result { converted, emptied, absent, untouched };
 
@@ -50,6 +108,8 @@ struct wcase {
     result left;
     std::string old = ""; // the output's contents before the run
     bool limit = false;   // under a file-size limit, with SIGXFSZ ignored
+    bool linked = false;  // the old output has a second hard link, other.c,
+                          // which a failed run must leave empty and dated
 };
 
 std::ostream &operator<<(std::ostream &o, const wcase &c)
@@ -82,6 +142,15 @@ const wcase cases[] = {
     {"four_arguments", 0, "in.bin", {"x", "in.bin", "out.c", "y"}, 255, nullptr, "out.c", absent},
     {"failed_write", 3 * 32768, "in.bin", {"x", "in.bin", "out.c"}, 255,
      "Error writing output file\n", "out.c", absent, "old", true},
+    // The run writes 64 KiB before the limit, and the other link must lose
+    // them.
+    {"failed_write_hard_linked", 3 * 32768, "in.bin", {"x", "in.bin", "out.c"}, 255,
+     "Error writing output file\n", "out.c", absent, "old", true, true},
+    // Reading the wine server's memory at 0 fails at once, while the header
+    // is still in the stream's buffer, which must never reach the file.
+    {"read_error_hard_linked", 0, "in.bin", {"x", "Z:\\proc\\self\\mem", "out.c"}, 255,
+     "Error reading input file\n", "out.c", absent, "old", false, true},
+    {"nul_output", 100, "in.bin", {"x", "in.bin", "NUL"}, 0, "", "NUL", absent},
 };
 
 class windows : public testing::Test {
@@ -98,11 +167,23 @@ protected:
         ASSERT_TRUE(fs::exists(exe)) << exe;
     }
 
+    // A run in a process group of its own, which a hang's bound kills.
     spawn tool(const std::vector<std::string> &args, std::function<void()> setup = nullptr)
     {
         std::vector<std::string> argv = {wine, exe};
         argv.insert(argv.end(), args.begin(), args.end());
-        return {argv, "", dir.path, std::nullopt, setup};
+        return {argv, "", dir.path, std::nullopt, [setup] {
+                    setpgid(0, 0);
+                    if (setup)
+                        setup();
+                }};
+    }
+
+    // The folder emptied for a case's second try.
+    void clear()
+    {
+        for (auto &e : fs::directory_iterator(dir.path))
+            fs::remove_all(e.path());
     }
 };
 
@@ -118,23 +199,30 @@ std::ostream &operator<<(std::ostream &o, const param &p)
 
 class table : public windows, public testing::WithParamInterface<param> {
     void SetUp() override { use(*GetParam().k); }
+
+protected:
+    bool once(const wcase &c);
 };
 
-TEST_P(table, run)
+bool table::once(const wcase &c)
 {
-    const wcase &c = *GetParam().c;
     std::string in = random_bytes(c.size, unsigned(c.size) + 1);
     spit(dir / c.input, in);
-    ASSERT_EQ(link((dir / c.input).c_str(), (dir / "link.bin").c_str()), 0);
+    fs::create_hard_link(dir / c.input, dir / "link.bin");
     if (!c.old.empty())
         spit(dir / c.output, c.old);
+    if (c.linked)
+        fs::create_hard_link(dir / c.output, dir / "other.c");
 
     std::function<void()> limit = [] {
         rlimit r = {65536, 65536};
         setrlimit(RLIMIT_FSIZE, &r);
         signal(SIGXFSZ, SIG_IGN);
     };
-    proc p = run(tool(c.args, c.limit ? limit : nullptr));
+    std::optional<proc> r = bounded(start(tool(c.args, c.limit ? limit : nullptr)));
+    if (!r)
+        return false;
+    proc &p = *r;
 
     EXPECT_EQ(p.status, c.status);
     EXPECT_EQ(p.err, "");
@@ -144,15 +232,15 @@ TEST_P(table, run)
         // The name wine started us by, in both places.
         std::string mid = " - convert binary file to C code\r\n\r\nusage: ";
         size_t at = p.out.find(mid);
-        ASSERT_NE(at, std::string::npos) << p.out;
-        std::string name = p.out.substr(0, at);
+        EXPECT_NE(at, std::string::npos) << p.out;
+        std::string name = p.out.substr(0, std::min(at, p.out.size()));
         EXPECT_EQ(p.out, name + mid + name + " variable inputfile outputfile\r\n");
     }
     fs::path out = dir / c.output;
     switch (c.left) {
     case converted: {
         proc l = run({{linux_tool, c.args[0], c.input, "linux.c"}, "", dir.path});
-        ASSERT_EQ(l.status, 0) << l.out;
+        EXPECT_EQ(l.status, 0) << l.out;
         EXPECT_EQ(slurp(out), crlf(slurp(dir / "linux.c")));
         break;
     }
@@ -166,6 +254,17 @@ TEST_P(table, run)
         EXPECT_EQ(slurp(out), in);
         break;
     }
+    if (c.linked)
+        EXPECT_TRUE(emptied_and_dated(dir / "other.c")) << slurp(dir / "other.c").size() << " bytes";
+    return true;
+}
+
+TEST_P(table, run)
+{
+    retried([&] {
+        clear();
+        return once(*GetParam().c);
+    });
 }
 
 std::vector<param> all()
@@ -184,46 +283,171 @@ INSTANTIATE_TEST_SUITE_P(wine, table, testing::ValuesIn(all()),
 
 // Ctrl-C while the tool waits for more input, a FIFO that we hold open:
 // wine makes SIGINT a console Ctrl-C, and the run ends with the low byte of
-// STATUS_CONTROL_C_EXIT, the output removed.
+// STATUS_CONTROL_C_EXIT, the output removed. A second hard link to an old
+// output is left empty and dated: neither the bytes written nor those
+// still in the stream's buffer reach it.
 class ctrl_c : public windows, public testing::WithParamInterface<named_kernel> {
     void SetUp() override { use(GetParam()); }
+
+protected:
+    bool once(bool linked)
+    {
+        fs::path fifo = dir / "in.fifo", out = dir / "out.c", other = dir / "other.c";
+        if (linked) {
+            spit(out, "old");
+            fs::create_hard_link(out, other);
+        }
+        if (mkfifo(fifo.c_str(), 0644) != 0)
+            throw std::runtime_error("mkfifo");
+        int w = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        // A whole block and part of the next, within the FIFO's buffer.
+        std::string in = random_bytes(40000, 3);
+        if (w < 0 || write(w, in.data(), in.size()) != ssize_t(in.size()))
+            throw std::runtime_error("cannot fill the FIFO");
+
+        child c = start(tool({"x", "in.fifo", "out.c"}));
+        // The first block's source is written, more than the stream holds,
+        // and then the run waits for the rest of the input.
+        auto written = [&] {
+            struct stat st;
+            return stat(out.c_str(), &st) == 0 && st.st_size >= 4 * 32768;
+        };
+        int st;
+        for (int i = 0; i < 6000 && !written() && waitpid(c.pid, &st, WNOHANG) == 0; i++)
+            usleep(10000);
+        bool ready = written();
+        kill(ready ? c.pid : -c.pid, ready ? SIGINT : SIGKILL);
+        std::optional<proc> p = bounded(c);
+        close(w);
+        if (!p)
+            return false;
+        EXPECT_TRUE(ready) << "the run never wrote its first block";
+        EXPECT_EQ(p->status, 58);
+        EXPECT_EQ(p->out, "");
+        EXPECT_EQ(p->err, "");
+        // The file goes with the run's last handle, which the wine server
+        // closes a moment after the process has ended.
+        for (int i = 0; i < 500 && fs::exists(out); i++)
+            usleep(10000);
+        EXPECT_FALSE(fs::exists(out));
+        if (linked)
+            EXPECT_TRUE(emptied_and_dated(other)) << slurp(other).size() << " bytes";
+        return true;
+    }
 };
 
 TEST_P(ctrl_c, removes_the_output)
 {
-    fs::path fifo = dir / "in.fifo", out = dir / "out.c";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    int w = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(w, 0);
-    // A whole block and part of the next, within the FIFO's buffer.
-    std::string in = random_bytes(40000, 3);
-    ASSERT_EQ(write(w, in.data(), in.size()), ssize_t(in.size()));
+    retried([&] {
+        clear();
+        return once(false);
+    });
+}
 
-    child c = start(tool({"x", "in.fifo", "out.c"}));
-    // The output exists once the handler is in place; it is written and
-    // then the run waits for the rest of the input.
-    int st;
-    while (!fs::exists(out) && waitpid(c.pid, &st, WNOHANG) == 0)
-        usleep(10000);
-    ASSERT_TRUE(fs::exists(out)) << "the run ended before it opened its output";
-    kill(c.pid, SIGINT);
-    proc p = finish(c);
-    close(w);
-
-    EXPECT_EQ(p.status, 58);
-    EXPECT_EQ(p.out, "");
-    EXPECT_EQ(p.err, "");
-    // The file goes with the run's last handle, which the wine server closes
-    // a moment after the process has ended.
-    for (int i = 0; i < 500 && fs::exists(out); i++)
-        usleep(10000);
-    EXPECT_FALSE(fs::exists(out));
+TEST_P(ctrl_c, empties_and_dates_a_hard_linked_output)
+{
+    retried([&] {
+        clear();
+        return once(true);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(wine, ctrl_c, testing::ValuesIn(kernels),
                          [](const testing::TestParamInfo<named_kernel> &i) {
                              return std::string(i.param.name);
                          });
+
+// The other runs need no kernel of their own.
+class one_build : public windows {
+    void SetUp() override { use(kernels[0]); }
+};
+
+// A reader that opened the output as fopen(f, "r") does, without
+// FILE_SHARE_DELETE, refuses us the right to remove it: the file is still
+// written, and on a failure emptied and dated. The reader is another run
+// of the tool, which holds the file as its input while it waits to write
+// into a FIFO that nobody reads.
+TEST_F(one_build, output_held_by_a_reader_is_written_and_on_a_failure_emptied_and_dated)
+{
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed write" : "complete");
+        retried([&] {
+            clear();
+            std::string in = random_bytes(3 * 32768, 9);
+            spit(dir / "in.bin", in);
+            spit(dir / "held.c", random_bytes(1 << 20, 10));
+            if (mkfifo((dir / "pipe").c_str(), 0644) != 0)
+                throw std::runtime_error("mkfifo");
+            int r = open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            child reader = start(tool({"x", "held.c", "pipe"}));
+            pollfd pf = {r, POLLIN, 0};
+            bool holding = poll(&pf, 1, 60000) == 1;
+            std::function<void()> limit = [] {
+                rlimit l = {65536, 65536};
+                setrlimit(RLIMIT_FSIZE, &l);
+                signal(SIGXFSZ, SIG_IGN);
+            };
+            std::optional<proc> p;
+            if (holding)
+                p = bounded(start(tool({"x", "in.bin", "held.c"}, fail ? limit : nullptr)));
+            int st;
+            bool held = waitpid(reader.pid, &st, WNOHANG) == 0;
+            kill(-reader.pid, SIGKILL);
+            bounded(reader);
+            close(r);
+            EXPECT_TRUE(holding) << "the reader never started writing";
+            if (holding && !p)
+                return false;
+            if (!holding)
+                return true;
+            EXPECT_TRUE(held) << "the reader ended before the run";
+            EXPECT_EQ(p->status, fail ? 255 : 0);
+            EXPECT_EQ(p->out, fail ? "Error writing output file\r\n" : "");
+            EXPECT_EQ(p->err, "");
+            if (fail) {
+                EXPECT_TRUE(emptied_and_dated(dir / "held.c"));
+            } else {
+                proc l = run({{linux_tool, "x", "in.bin", "linux.c"}, "", dir.path});
+                EXPECT_EQ(l.status, 0) << l.out;
+                EXPECT_TRUE(slurp(dir / "held.c") == crlf(slurp(dir / "linux.c")));
+            }
+            return true;
+        });
+    }
+}
+
+// A name with an unpaired UTF-16 surrogate has no UTF-8 form; as U+FFFD it
+// would name another file, here one that must be kept. Wine turns no Unix
+// argument into a lone surrogate, so cmd makes one: the second half of the
+// pair that U+10000 in V becomes.
+TEST_F(one_build, name_with_an_unpaired_surrogate_is_refused_and_nothing_written)
+{
+    retried([&] {
+        clear();
+        spit(dir / "in.bin", "data");
+        fs::create_directory(dir / "keep");
+        const std::string replaced = "keep/\xef\xbf\xbd.c";
+        spit(dir / replaced, "keep");
+        std::string win = "Z:" + exe;
+        std::replace(win.begin(), win.end(), '/', '\\');
+        spawn s = tool({});
+        s.argv = {wine, "cmd", "/c", win + " x in.bin keep\\%V:~1%.c"};
+        auto setup = s.setup;
+        s.setup = [setup] {
+            setenv("V", "\xf0\x90\x80\x80", 1);
+            setup();
+        };
+        std::optional<proc> p = bounded(start(s));
+        if (!p)
+            return false;
+        EXPECT_EQ(p->status, 255);
+        EXPECT_EQ(p->out, "Error opening files\r\n");
+        EXPECT_EQ(slurp(dir / replaced), "keep");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "keep"), {}), 1)
+            << "a file was created";
+        return true;
+    });
+}
 
 } // namespace
 
