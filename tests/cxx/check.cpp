@@ -104,8 +104,8 @@ static const row bundles[] = {
     // Dotfiles are kept unless excluded; img/* reaches img/deep.
     {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
      {".hidden", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
-    {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=",
-     {"say \"hi\"\\@PROJECT_NAME@${x}?\?=index.html"}},
+    {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
+     {"say \"hi\"\\@PROJECT_NAME@${x}?\?=;index.html"}},
 };
 
 // A bundle's entries in order with their files, and find of each name
