@@ -18,6 +18,9 @@
 #include <initializer_list>
 #include <new>
 #include <string_view>
+#if __cplusplus >= 202002L
+#include <ranges>
+#endif
 
 // A view, a span or a bundle that allocated would end the run here.
 void *operator new(std::size_t) { std::abort(); }
@@ -33,6 +36,10 @@ static_assert(decltype(logo_span)::extent == v_mpg_logo_size, "span() has the si
 static_assert(logo_span.data() == v_mpg_logo && logo_span.size() == v_mpg_logo_size, "span()");
 static_assert(decltype(app::std::late.span())::extent == std::dynamic_extent,
               "RUNTIME_SIZE gives a dynamic span");
+static_assert(std::forward_iterator<embedsrc::bundle::iterator> &&
+                  std::ranges::forward_range<embedsrc::bundle::files> &&
+                  std::ranges::forward_range<embedsrc::bundle::range>,
+              "a bundle and its ranges work with the algorithms of <ranges>");
 #endif
 
 static int failed;
