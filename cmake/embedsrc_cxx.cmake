@@ -114,13 +114,14 @@ inline constexpr ::embedsrc::bundle::files ${name}{v_mpg_${name}_files, &v_mpg_$
 " PARENT_SCOPE)
 endfunction()
 
-# The C++ part of embedsrc/bundle.h, into out: the types of every bundle's
-# object. An entry is a view of its struct in the C index, which is read at run
-# time: an extern array's contents are never constant. find and under
-# search the index, sorted as std::string_view compares, by bisection. The
-# iterator tags come with <string_view>, whose reverse iterators cannot be
-# defined without them, in each of the three standard libraries:
-# <iterator> would more than double the header's cost to a source.
+# The C++ part of embedsrc/bundle.h, into out: the types of every
+# bundle's object. An entry is a view of its struct in the C index, which
+# is read at run time: an extern array's contents are never constant. find
+# and under search the index, sorted as std::string_view compares, by
+# bisection. The iterator tags come with <string_view>, whose reverse
+# iterators cannot be defined without them, in each of the three standard
+# libraries: <iterator> would more than double the header's cost to a
+# source.
 function(_embedsrc_cxx_types out)
   _embedsrc_cxx_guards()
   set(${out} "${cxx17}
