@@ -18,11 +18,11 @@ int main()
 {
     int bad = 0;
     bad |= one_a() != &one::icon || one_b() != &one::icon;
-    bad |= two_a() != &two::badge || two_b() != &embedsrc::help;
+    bad |= two_a() != &no::badge || two_b() != &embedsrc::help;
     bad |= one_find("guide.txt") != one::web::docs.find("guide.txt")->size();
     bad |= two_find("guide.txt") != embedsrc::help.find("guide.txt")->size();
     bad |= one_find("guide.txt") == 0 || one::icon.size() != v_mpg_icon_size;
-    bad |= two::badge.view().size() != v_mpg_badge_size || icon() + badge != 3;
+    bad |= no::badge.view().size() != v_mpg_badge_size || icon() + badge != 3;
     if (bad)
         std::printf("FAIL: an object differs between translation units or libraries\n");
     return bad;

@@ -2,7 +2,7 @@
 #include "embedsrc/help.h"
 #include "libs.h"
 
-const void *two_a() { return &two::badge; }
+const void *two_a() { return &no::badge; }
 std::size_t two_find(const char *name)
 {
     auto f = embedsrc::help.find(name);
