@@ -11,6 +11,7 @@
 #include "embedsrc/notes.h"
 #include "embedsrc/odd.h"
 #include "embedsrc/pub.h"
+#include "embedsrc/tiny.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +103,7 @@ struct row {
 
 static const row bundles[] = {
     {"all", embedsrc::all, v_mpg_all_files, v_mpg_all_count, "",
-     {".hidden", "docs/guide.txt", "img/deep/x.png", "img/icon.svg", "img/logo.png",
+     {".hidden", "N", "docs/guide.txt", "img/deep/x.png", "img/icon.svg", "img/logo.png",
       "img/old.tmp", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     // GLOB, then EXCLUDE of a folder and of *.tmp at every depth, then PREFIX.
     {"pub", web::assets::pub, v_mpg_pub_files, v_mpg_pub_count, "static/",
@@ -110,7 +111,9 @@ static const row bundles[] = {
       "static/index.html", "static/style.css"}},
     // Dotfiles are kept unless excluded; img/* reaches img/deep.
     {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
-     {".hidden", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
+     {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
+      "style.css"}},
+    {"tiny", embedsrc::tiny, v_mpg_tiny_files, v_mpg_tiny_count, "", {"index.html"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
      {"say \"hi\"\\@PROJECT_NAME@${x}?\?=;index.html"}},
 };
