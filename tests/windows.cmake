@@ -41,6 +41,17 @@ set(log "${WORK}/wine.log")
 execute_process(COMMAND "${found_wineserver}" -p OUTPUT_FILE "${log}" ERROR_FILE "${log}")
 execute_process(COMMAND "${found_wine}" "${WORK}/scalar/embedsrc.exe"
   OUTPUT_FILE "${log}" ERROR_FILE "${log}")
+# Drives M: and N: on two folders, on which the runner mounts a file system
+# each. Wine learns its drives and their serial numbers as it starts, so it
+# starts once more.
+file(MAKE_DIRECTORY "${WORK}/m" "${WORK}/n")
+file(CREATE_LINK "${WORK}/m" "${WORK}/wine/dosdevices/m:" SYMBOLIC)
+file(CREATE_LINK "${WORK}/n" "${WORK}/wine/dosdevices/n:" SYMBOLIC)
+execute_process(COMMAND "${found_wineserver}" -k)
+execute_process(COMMAND "${found_wineserver}" -w)
+execute_process(COMMAND "${found_wineserver}" -p OUTPUT_FILE "${log}" ERROR_FILE "${log}")
+execute_process(COMMAND "${found_wine}" "${WORK}/scalar/embedsrc.exe"
+  OUTPUT_FILE "${log}" ERROR_FILE "${log}")
 execute_process(COMMAND "${RUNNER}" "${found_wine}" "${WORK}" RESULT_VARIABLE rc)
 execute_process(COMMAND "${found_wineserver}" -k)
 if(NOT rc EQUAL 0)

@@ -20,11 +20,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <mutex>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -414,6 +416,46 @@ TEST_F(one_build, output_held_by_a_reader_is_written_and_on_a_failure_emptied_an
             return true;
         });
     }
+}
+
+// Two drives whose files share an index are two volumes, and the files two
+// files: wine gives each drive a serial number of its own, and the first
+// files of two fresh tmpfs share an inode number, which wine gives as the
+// index. The drives M: and N: are folders that windows.cmake set up.
+TEST_F(one_build, files_of_one_index_on_two_drives_are_two_files)
+{
+    const fs::path m = fs::path(builds) / "m", n = fs::path(builds) / "n";
+    ASSERT_TRUE(fs::is_directory(m) && fs::is_directory(n));
+    struct unmount {
+        std::string m, n;
+        ~unmount()
+        {
+            umount2(m.c_str(), MNT_DETACH);
+            umount2(n.c_str(), MNT_DETACH);
+        }
+    } mounts{m, n};
+    if (mount("tmpfs", m.c_str(), "tmpfs", 0, nullptr) != 0 ||
+        mount("tmpfs", n.c_str(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << strerror(errno);
+    std::string in = random_bytes(1000, 11);
+    spit(m / "f", in);
+    spit(n / "f", "old");
+    spit(dir / "in.bin", in);
+    struct stat a, b;
+    if (stat((m / "f").c_str(), &a) != 0 || stat((n / "f").c_str(), &b) != 0 ||
+        a.st_ino != b.st_ino)
+        GTEST_SKIP() << "the two files got different inode numbers";
+    retried([&] {
+        std::optional<proc> p = bounded(start(tool({"x", "M:\\f", "N:\\f"})));
+        if (!p)
+            return false;
+        EXPECT_EQ(p->status, 0);
+        EXPECT_EQ(p->out + p->err, "");
+        proc l = run({{linux_tool, "x", "in.bin", "linux.c"}, "", dir.path});
+        EXPECT_EQ(l.status, 0) << l.out;
+        EXPECT_TRUE(slurp(n / "f") == crlf(slurp(dir / "linux.c")));
+        return true;
+    });
 }
 
 // A name with an unpaired UTF-16 surrogate has no UTF-8 form; as U+FFFD it
