@@ -684,7 +684,7 @@ function(embedsrc_bundle)
 
   # Read again by every build, so that files added, removed or renamed
   # show up without a configure by hand.
-  if(NOT arg_GLOB)
+  if(NOT DEFINED arg_GLOB)
     set(arg_GLOB "*")
   endif()
   list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)

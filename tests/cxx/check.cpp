@@ -12,6 +12,7 @@
 #include "embedsrc/odd.h"
 #include "embedsrc/pub.h"
 #include "embedsrc/tiny.h"
+#include "embedsrc/just.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,7 @@ static const row bundles[] = {
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
     {"tiny", embedsrc::tiny, v_mpg_tiny_files, v_mpg_tiny_count, "", {"index.html"}},
+    {"just", embedsrc::just, v_mpg_just_files, v_mpg_just_count, "", {"N"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
      {"say \"hi\"\\@PROJECT_NAME@${x}?\?=;index.html"}},
 };
