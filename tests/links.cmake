@@ -31,13 +31,20 @@ set(crimson "crimson 4 AAAA\n")
 set(azure "azure 8 BBBBBBBB\n")
 
 # One build folder for every shape, so the compiler is looked at once.
+# The third word, when there is one, names the array: N is false to if().
 foreach(shape "STATIC both" "SHARED both" "OBJECT both" "STATIC mid" "STATIC alias"
-              "SHARED alias" "STATIC private")
+              "SHARED alias" "STATIC private" "STATIC both N")
   separate_arguments(shape UNIX_COMMAND "${shape}")
   list(GET shape 0 kind)
   list(GET shape 1 link)
-  denied("${CMAKE_COMMAND}" -S "${src}" -B "${WORK}/clash" ${use} -DKIND=${kind} -DLINK=${link})
-  foreach(text v_mpg_logo crimson azure first.bin second.bin)
+  set(var logo)
+  list(LENGTH shape words)
+  if(words EQUAL 3)
+    list(GET shape 2 var)
+  endif()
+  denied("${CMAKE_COMMAND}" -S "${src}" -B "${WORK}/clash" ${use} -DKIND=${kind} -DLINK=${link}
+         -DVAR=${var})
+  foreach(text v_mpg_${var} crimson azure first.bin second.bin)
     says("${out}" "${text}")
   endforeach()
 endforeach()
