@@ -634,9 +634,10 @@ function(_embedsrc_literal name out)
 endfunction()
 
 # The names of the files under folder that match patterns, relative to
-# it and sorted, into names. A name that holds ";" comes back from the glob
+# it and sorted, into out. A name that holds ";" comes back from the glob
 # in pieces, and a list cannot hold it whole: the configure stops naming
-# it. The glob keeps "\" only when it is not asked for relative names.
+# it, under the caller's arg_DIRECTORY. The glob keeps "\" only when it is
+# not asked for relative names.
 function(_embedsrc_glob bundle folder patterns out)
   file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
   string(LENGTH "${folder}/" skip)
