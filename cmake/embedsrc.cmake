@@ -170,11 +170,13 @@ extern const unsigned char v_mpg_@variable@[@bound@];
 ]])
 endfunction()
 
-# What stands at path, for a message, or "" for a regular file or a link to
-# one: only those can be read to their end. A FIFO or device reads as
-# empty to file(SIZE), and only an empty file needs the shell's test.
-function(_embedsrc_kind path out)
+# What stands at path, for a message, into out, or "" for a regular file
+# or a link to one, whose size goes into size_out: only those can be read
+# to their end. A FIFO or device reads as empty to file(SIZE), and only an
+# empty file needs the shell's test.
+function(_embedsrc_kind path out size_out)
   set(kind "")
+  set(size "")
   if(NOT EXISTS "${path}")
     set(kind "missing")
     if(IS_SYMLINK "${path}")
@@ -192,6 +194,7 @@ function(_embedsrc_kind path out)
     endif()
   endif()
   set(${out} "${kind}" PARENT_SCOPE)
+  set(${size_out} "${size}" PARENT_SCOPE)
 endfunction()
 
 # At build time: cmake -DSOURCE=<folder> -P embedsrc.cmake, from the folder
@@ -201,11 +204,10 @@ endfunction()
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   function(_embedsrc_size variable file ns runtime)
     get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
-    _embedsrc_kind("${path}" kind)
+    _embedsrc_kind("${path}" kind size)
     if(kind)
       message(FATAL_ERROR "embedsrc: \"${path}\", embedded as v_mpg_${variable}, is ${kind}")
     endif()
-    file(SIZE "${path}" size)
     _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" ${runtime})
   endfunction()
   include(sizes.cmake)
@@ -519,20 +521,13 @@ function(_embedsrc_attrs fn what)
 endfunction()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
-# set; label names the file in messages. ns is the namespace of the C++
-# object, or empty for none; runtime defines the size beside the data.
-function(_embedsrc_file fn variable input label ns runtime)
-  _embedsrc_path("${fn}" "v_mpg_${variable} cannot be made from" "${label}" "${input}")
-  _embedsrc_kind("${input}" kind)
-  if(NOT kind)
-    file(SIZE "${input}" size)
+# set; label names the file in messages. size is the file's, or empty when
+# it is yet to be made. ns is the namespace of the C++ object, or empty for
+# none; runtime defines the size beside the data.
+function(_embedsrc_file variable input label size ns runtime)
+  if(NOT "${size}" STREQUAL "")
     _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}"
                      "${ns}" ${runtime})
-  elseif(NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
-    message(FATAL_ERROR "${fn}: \"${label}\", to embed as v_mpg_${variable}, is ${kind}: "
-      "only a regular file can be read to its end")
-  elseif(NOT DEFINED arg_DEPENDS)
-    _embedsrc_missing("${fn}" "${variable}" "${input}" "${label}")
   endif()
 
   # The tool's output comes before the bounded declaration, so a header
@@ -598,7 +593,15 @@ function(embedsrc_embed)
   _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")
   _embedsrc_cxx_namespace(embedsrc_embed "${variable}" "${arg_NAMESPACE}" ns)
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
-  _embedsrc_file(embedsrc_embed "${variable}" "${input}" "${ARGV2}" "${ns}" ${arg_RUNTIME_SIZE})
+  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${input}")
+  _embedsrc_kind("${input}" kind size)
+  if(kind AND NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
+    message(FATAL_ERROR "embedsrc_embed: \"${ARGV2}\", to embed as v_mpg_${variable}, is "
+      "${kind}: only a regular file can be read to its end")
+  elseif(kind AND NOT DEFINED arg_DEPENDS)
+    _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
+  endif()
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${size}" "${ns}" ${arg_RUNTIME_SIZE})
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
     "${e_dir}/include/embedsrc/${variable}.h")
 endfunction()
@@ -714,7 +717,7 @@ function(embedsrc_bundle)
         "\"\$ENV{\" or \"\$CACHE{\"; rename it")
     endif()
     # Files and symbolic links to them; links to folders are not followed.
-    _embedsrc_kind("${path}" kind)
+    _embedsrc_kind("${path}" kind size)
     if(kind STREQUAL "a folder")
       continue()
     elseif(kind)
@@ -727,7 +730,7 @@ function(embedsrc_bundle)
     string(SUBSTRING "${id}" 0 16 id)
     set(variable "${name}_${id}")
     _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${path}")
-    _embedsrc_file(embedsrc_bundle "${variable}" "${path}" "${label}" "" FALSE)
+    _embedsrc_file("${variable}" "${path}" "${label}" "${size}" "" FALSE)
     # One prefix before every name keeps them in order.
     _embedsrc_literal("${arg_PREFIX}${n}" lit)
     string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")

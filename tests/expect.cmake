@@ -24,3 +24,11 @@ function(says output text)
     message(FATAL_ERROR "the output does not say \"${text}\":\n${output}")
   endif()
 endfunction()
+
+# output(<program> <text>): the program prints exactly the text.
+function(output program text)
+  run("${program}")
+  if(NOT out STREQUAL text)
+    message(FATAL_ERROR "${program} printed\n${out}\ninstead of\n${text}")
+  endif()
+endfunction()

@@ -20,13 +20,6 @@ file(COPY "${SOURCE}/tests/links" DESTINATION "${WORK}")
 set(src "${WORK}/links")
 set(use -G "${GENERATOR}" "-DEMBEDSRC_SUBDIR=${SOURCE}" "-DEMBEDSRC_HOST_EXECUTABLE=${TOOL}")
 
-# output(<program> <text>): the program prints exactly the text.
-function(output program text)
-  run("${program}")
-  if(NOT out STREQUAL text)
-    message(FATAL_ERROR "${program} printed\n${out}\ninstead of\n${text}")
-  endif()
-endfunction()
 set(crimson "crimson 4 AAAA\n")
 set(azure "azure 8 BBBBBBBB\n")
 
