@@ -266,11 +266,12 @@ function(_embedsrc_take fn target name file)
 endfunction()
 
 # A path the build files can carry whole, for the generator at hand, or the
-# configure stops naming it: CMake splits lists at ";" and turns "\" into
-# "/", a line feed ends a line of either build file, "|" separates Ninja's
-# dependencies and make's order-only ones, and make ends a name at a tab,
-# reads ":" as a rule, "x(y)" as an archive member and drops a trailing
-# blank.
+# configure stops naming it by label, which is tested too, as the caller
+# wrote it: making a path absolute turns "\" into "/". CMake splits lists
+# at ";", a line feed ends a line of either build file, "|" separates
+# Ninja's dependencies and make's order-only ones, and make ends a name at
+# a tab, reads ":" as a rule, "x(y)" as an archive member and drops a
+# trailing blank.
 function(_embedsrc_path fn what label path)
   if(CMAKE_GENERATOR MATCHES "Makefiles")
     set(bad "[;\\\n|\t:]|[(][^/]*[)]$| $")
@@ -279,7 +280,7 @@ function(_embedsrc_path fn what label path)
     set(bad "[;\\\n|]")
     set(rule "\";\", \"\\\", \"|\" or a line feed")
   endif()
-  if(path MATCHES "${bad}")
+  if("${label}${path}" MATCHES "${bad}")
     message(FATAL_ERROR "${fn}: ${what} \"${label}\": the ${CMAKE_GENERATOR} build "
       "cannot carry a file name with ${rule}; rename it")
   endif()
@@ -583,11 +584,12 @@ endfunction()
 
 function(embedsrc_embed)
   cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE" "ALIGN;SECTION;NAMESPACE" "DEPENDS")
-  _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                 "${arg_KEYWORDS_MISSING_VALUES}")
+  # Looked into only for a call that is wrong, as thousands of calls are not.
+  if(ARGC LESS 3 OR DEFINED arg_UNPARSED_ARGUMENTS OR DEFINED arg_KEYWORDS_MISSING_VALUES)
+    _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
+                   "${arg_KEYWORDS_MISSING_VALUES}")
+  endif()
   set(variable "${ARGV1}")
-  # Before the path is made absolute, which turns "\" into "/".
-  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${ARGV2}")
   get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_target(embedsrc_embed "${ARGV0}" target)
   _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")

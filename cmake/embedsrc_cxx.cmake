@@ -20,18 +20,18 @@ endmacro()
 # when ns is empty; empty when name cannot be a C++ identifier, which gets
 # the C declarations alone.
 function(_embedsrc_cxx_namespace fn name ns out)
-  # Words that cannot name a C++ object or namespace.
-  set(keywords
-    alignas alignof and and_eq asm auto bitand bitor bool break case catch char
-    char8_t char16_t char32_t class compl concept const consteval constexpr
-    constinit const_cast continue co_await co_return co_yield decltype default
-    delete do double dynamic_cast else enum explicit export extern false float
-    for friend goto if inline int long mutable namespace new noexcept not not_eq
-    nullptr operator or or_eq private protected public register reinterpret_cast
-    requires return short signed sizeof static static_assert static_cast struct
-    switch template this thread_local throw true try typedef typeid typename
-    union unsigned using virtual void volatile wchar_t while xor xor_eq)
-  if(name MATCHES "^[0-9]" OR name IN_LIST keywords)
+  # Words that cannot name a C++ object or namespace, as one expression:
+  # a list of them would be built anew by every call.
+  set(keywords "(alignas|alignof|and|and_eq|asm|auto|bitand|bitor|bool|break|case|\
+catch|char|char8_t|char16_t|char32_t|class|compl|concept|const|consteval|constexpr|\
+constinit|const_cast|continue|co_await|co_return|co_yield|decltype|default|delete|do|\
+double|dynamic_cast|else|enum|explicit|export|extern|false|float|for|friend|goto|if|\
+inline|int|long|mutable|namespace|new|noexcept|not|not_eq|nullptr|operator|or|or_eq|\
+private|protected|public|register|reinterpret_cast|requires|return|short|signed|sizeof|\
+static|static_assert|static_cast|struct|switch|template|this|thread_local|throw|true|\
+try|typedef|typeid|typename|union|unsigned|using|virtual|void|volatile|wchar_t|while|\
+xor|xor_eq)")
+  if(name MATCHES "^([0-9]|${keywords}$)")
     if(NOT ns STREQUAL "")
       message(FATAL_ERROR "${fn}: NAMESPACE ${ns} for v_mpg_${name}: \"${name}\" is not a C++ "
         "identifier, so it gets no C++ object: choose another name")
@@ -43,14 +43,11 @@ function(_embedsrc_cxx_namespace fn name ns out)
     set(${out} embedsrc PARENT_SCOPE)
     return()
   endif()
-  string(REPLACE "::" ";" parts "${ns}")
-  foreach(p IN LISTS parts)
-    if(NOT ns MATCHES "^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$" OR
-       p IN_LIST keywords)
-      message(FATAL_ERROR "${fn}: NAMESPACE \"${ns}\" for v_mpg_${name} is not a C++ namespace: "
-        "use identifiers joined by \"::\", such as app::assets")
-    endif()
-  endforeach()
+  if(NOT ns MATCHES "^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$" OR
+     "::${ns}::" MATCHES "::${keywords}::")
+    message(FATAL_ERROR "${fn}: NAMESPACE \"${ns}\" for v_mpg_${name} is not a C++ namespace: "
+      "use identifiers joined by \"::\", such as app::assets")
+  endif()
   # The shared C++ types of bundles live in embedsrc::bundle.
   if(ns MATCHES "^embedsrc::bundle(::|$)")
     message(FATAL_ERROR "${fn}: NAMESPACE ${ns} for v_mpg_${name} is embedsrc's own: "
