@@ -30,28 +30,27 @@ foreach(k scalar ssse3 avx2)
 endforeach()
 
 # A prefix of our own and one wine server for all the cases: quicker, and
-# no case starts it under its own limits. The server and the services that
-# the first run starts stay in the background, so their output goes to a
-# file: a pipe they held open would never end.
+# no case starts it under its own limits. The first run makes the prefix,
+# and its server is left to end by itself, which saves the registry: one
+# killed as it saves leaves a prefix where wine cannot load kernel32.dll.
+# Then drives M: and N: on two folders, on which the runner mounts a file
+# system each, which wine learns as its server starts. The server and the
+# services that the runs start stay in the background, so their output
+# goes to a file: a pipe they held open would never end.
 set(ENV{WINEPREFIX} "${WORK}/wine")
 set(ENV{WINEDEBUG} -all)
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
 file(MAKE_DIRECTORY "${WORK}/wine")
 set(log "${WORK}/wine.log")
-execute_process(COMMAND "${found_wineserver}" -p OUTPUT_FILE "${log}" ERROR_FILE "${log}")
 execute_process(COMMAND "${found_wine}" "${WORK}/scalar/embedsrc.exe"
-  OUTPUT_FILE "${log}" ERROR_FILE "${log}")
-# Drives M: and N: on two folders, on which the runner mounts a file system
-# each. Wine learns its drives and their serial numbers as it starts, so it
-# starts once more.
+  OUTPUT_FILE "${log}" ERROR_FILE "${log}" TIMEOUT 300)
+execute_process(COMMAND "${found_wineserver}" -w TIMEOUT 300)
 file(MAKE_DIRECTORY "${WORK}/m" "${WORK}/n")
 file(CREATE_LINK "${WORK}/m" "${WORK}/wine/dosdevices/m:" SYMBOLIC)
 file(CREATE_LINK "${WORK}/n" "${WORK}/wine/dosdevices/n:" SYMBOLIC)
-execute_process(COMMAND "${found_wineserver}" -k)
-execute_process(COMMAND "${found_wineserver}" -w)
 execute_process(COMMAND "${found_wineserver}" -p OUTPUT_FILE "${log}" ERROR_FILE "${log}")
 execute_process(COMMAND "${found_wine}" "${WORK}/scalar/embedsrc.exe"
-  OUTPUT_FILE "${log}" ERROR_FILE "${log}")
+  OUTPUT_FILE "${log}" ERROR_FILE "${log}" TIMEOUT 300)
 execute_process(COMMAND "${RUNNER}" "${found_wine}" "${WORK}" RESULT_VARIABLE rc)
 execute_process(COMMAND "${found_wineserver}" -k)
 if(NOT rc EQUAL 0)
