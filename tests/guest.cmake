@@ -5,7 +5,9 @@
 # output folders and its install tree must hold the same files both times,
 # and the cache may gain visible entries only under EMBEDSRC_ (and, through
 # FetchContent, FetchContent's own). The tool's sources must compile as
-# C++17, which is all such a host may offer.
+# C++17, which is all such a host may offer. The guest is quiet: it runs no
+# probes in the host's configure ("Performing Test" lines), and still
+# hardens an optimised build of its tool.
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -P guest.cmake
 
@@ -97,6 +99,9 @@ foreach(case IN LISTS cases)
     run("${CMAKE_COMMAND}" -E env "CC=${cc}" "CXX=${cxx}"
         "${CMAKE_COMMAND}" -S "${WORK}/host" -B "${b}" -G "${generator}" ${settings}
         -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "-DWAY=${with}" "-DEMBEDSRC=${SOURCE}")
+    if(out MATCHES "Performing Test[^\n]*")
+      message(FATAL_ERROR "${way} with ${cxx} and ${generator}: the host's configure says ${CMAKE_MATCH_0}")
+    endif()
     run("${CMAKE_COMMAND}" --build "${b}" --config Release)
     run("${CMAKE_COMMAND}" --install "${b}" --config Release --prefix "${b}/prefix")
   endforeach()
@@ -135,6 +140,9 @@ foreach(case IN LISTS cases)
       math(EXPR tool "${tool} + 1")
       if(NOT command MATCHES " -std=c\\+\\+17 ")
         message(FATAL_ERROR "${what}: the tool is not built as C++17: ${command}")
+      endif()
+      if(more MATCHES "BUILD_TYPE=Release" AND NOT command MATCHES " -fstack-protector-strong .*-D_FORTIFY_SOURCE=2 ")
+        message(FATAL_ERROR "${what}: the optimised tool is not hardened: ${command}")
       endif()
     endif()
   endforeach()
