@@ -1,7 +1,9 @@
-# Builds embedsrc on its own with Meson and installs it under DESTDIR: the
-# tool and the gzipped manual page land where the CMake install puts them,
-# and nothing else; the tool converts, and the page is the one in src/,
-# gzipped the same by every build.
+# Builds embedsrc on its own with Meson and installs it into a prefix: the
+# tool, embedsrc-gen, the gzipped manual page, the shared headers and
+# embedsrc.pc land where the CMake install puts them, and nothing else; the
+# tool converts, and the page is the one in src/, gzipped the same by every
+# build. Then examples/meson, with no subproject, builds against the
+# installed copy, found by pkg-config and on the PATH.
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -P meson_install.cmake
 
@@ -10,29 +12,45 @@ include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 need(meson ninja gzip)
 
 file(REMOVE_RECURSE "${WORK}")
-set(dest "${WORK}/dest")
-run("${found_meson}" setup "${WORK}/build" "${SOURCE}" --prefix=/usr)
+set(dest "${WORK}/prefix")
+run("${found_meson}" setup "${WORK}/build" "${SOURCE}" "--prefix=${dest}")
 run("${found_meson}" compile -C "${WORK}/build")
-run("${CMAKE_COMMAND}" -E env "DESTDIR=${dest}" "${found_meson}" install -C "${WORK}/build")
+run("${found_meson}" install -C "${WORK}/build")
 
 file(GLOB_RECURSE installed RELATIVE "${dest}" "${dest}/*")
 list(SORT installed)
-if(NOT installed STREQUAL "usr/bin/embedsrc;usr/share/man/man1/embedsrc.1.gz")
+set(want bin/embedsrc bin/embedsrc-gen include/embedsrc/bundle.h include/embedsrc/http.h
+         share/man/man1/embedsrc.1.gz share/pkgconfig/embedsrc.pc)
+if(NOT installed STREQUAL want)
   message(FATAL_ERROR "meson install installed ${installed}")
 endif()
 
 # Neither a name nor a time in the gzip header, so that two builds of one
 # commit install the same file.
-file(READ "${dest}/usr/share/man/man1/embedsrc.1.gz" head LIMIT 8 HEX)
+file(READ "${dest}/share/man/man1/embedsrc.1.gz" head LIMIT 8 HEX)
 if(NOT head STREQUAL "1f8b080000000000")
   message(FATAL_ERROR "the manual page's gzip header holds a name or a time: ${head}")
 endif()
-run("${found_gzip}" -dc "${dest}/usr/share/man/man1/embedsrc.1.gz" OUTPUT_FILE "${WORK}/embedsrc.1")
+run("${found_gzip}" -dc "${dest}/share/man/man1/embedsrc.1.gz" OUTPUT_FILE "${WORK}/embedsrc.1")
 run("${CMAKE_COMMAND}" -E compare_files "${WORK}/embedsrc.1" "${SOURCE}/src/embedsrc.1")
 
 file(WRITE "${WORK}/in" "ABC")
-run("${dest}/usr/bin/embedsrc" x "${WORK}/in" "${WORK}/out.c")
+run("${dest}/bin/embedsrc" x "${WORK}/in" "${WORK}/out.c")
 file(READ "${WORK}/out.c" text)
 if(NOT text STREQUAL "extern const unsigned char v_mpg_x[] = \n   \"\\x41\\x42\\x43\";\n\nextern const int v_mpg_x_length = sizeof(v_mpg_x);\n\n")
   message(FATAL_ERROR "the installed tool wrote:\n${text}")
+endif()
+
+# A user's project with embedsrc installed: dependency('embedsrc') through
+# pkg-config, embedsrc-gen on the PATH.
+need(pkg-config)
+file(COPY "${SOURCE}/examples/meson/" DESTINATION "${WORK}/example")
+file(REMOVE "${WORK}/example/logo.png")
+file(COPY "${SOURCE}/examples/logo.png" DESTINATION "${WORK}/example")
+run("${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${dest}/share/pkgconfig" "PATH=${dest}/bin:$ENV{PATH}"
+    "${found_meson}" setup "${WORK}/example.build" "${WORK}/example" --wrap-mode=nofallback)
+run("${found_meson}" compile -C "${WORK}/example.build")
+run("${WORK}/example.build/app")
+if(NOT out STREQUAL "logo 379\nindex.html 114\nstyle.css 20\n")
+  message(FATAL_ERROR "the example built against the installed embedsrc printed\n${out}")
 endif()
