@@ -1,4 +1,4 @@
-# Checks that the README shows the example Makefile, meson.build and
+# Checks that the README shows the example Makefile, Meson project and
 # bundle, which the tests run, word for word; and that every link in the
 # README and docs/ leads somewhere: a heading of the file named, or a file
 # of the repository.
@@ -9,6 +9,7 @@ cmake_minimum_required(VERSION 3.20)
 
 file(READ "${SOURCE}/README.md" readme)
 foreach(pair "make;examples/make/Makefile" "meson;examples/meson/meson.build"
+             "cpp;examples/meson/main.cpp"
              "cmake;examples/bundle/CMakeLists.txt" "c;examples/bundle/serve.c"
              "cmake;examples/serve/CMakeLists.txt" "cpp;examples/serve/serve.cpp")
   list(GET pair 0 lang)
