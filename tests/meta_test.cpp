@@ -235,22 +235,22 @@ TEST(gzip, same_bytes_on_every_run)
 
 TEST(gzip, compresses_at_the_highest_level)
 {
-    // XFL says level 9; the data must be what level 9 gives.
-    std::string data;
-    for (int i = 0; i < 5000; i++)
-        data += std::to_string(i * 2654435761u % 100000) + " ";
-    std::string gz, raw(compressBound(uLong(data.size())), '\0');
-    ASSERT_TRUE(gzip(bytes(data), data.size(), gz));
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    z.next_in = const_cast<Bytef *>(bytes(data));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(raw.data());
-    z.avail_out = uInt(raw.size());
-    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    raw.resize(z.total_out);
-    deflateEnd(&z);
-    EXPECT_TRUE(gz.substr(10, gz.size() - 18) == raw);
+    // XFL says level 9: the data is what zlib's level 9, with its largest
+    // memory level, gives. Markup is where level 9 beats the default.
+    for (const auto &c : gzip_cases()) {
+        std::string gz, raw(compressBound(uLong(c.data.size())), '\0');
+        ASSERT_TRUE(gzip(bytes(c.data), c.data.size(), gz));
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = const_cast<Bytef *>(bytes(c.data));
+        z.avail_in = uInt(c.data.size());
+        z.next_out = reinterpret_cast<Bytef *>(raw.data());
+        z.avail_out = uInt(raw.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        raw.resize(z.total_out);
+        deflateEnd(&z);
+        EXPECT_TRUE(gz.substr(10, gz.size() - 18) == raw) << c.what;
+    }
 }
 
 TEST(pays, needs_the_size_and_the_saving)
