@@ -14,8 +14,9 @@ struct known {
     const char *ext, *type;
 };
 
-// Sorted by extension, for the binary search. IANA's names where browsers
-// take them; text types get their charset where they are read.
+// Sorted by extension, for the binary search. IANA's names, but audio/wav
+// as servers commonly give it for the registered audio/vnd.wave; the text
+// types' charset is added on the way out.
 constexpr known types[] = {
     {"avif", "image/avif"},
     {"cjs", "text/javascript"},
