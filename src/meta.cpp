@@ -1,6 +1,8 @@
 #include "meta.h"
 
+#ifdef EMBEDSRC_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -159,11 +161,13 @@ void sha256(const unsigned char *p, size_t n, unsigned char out[32])
             out[4 * i + j] = (unsigned char)(h[i] >> (24 - 8 * j));
 }
 
+#ifdef EMBEDSRC_ZLIB
 void put32le(std::string &s, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
         s += char(v >> (8 * i) & 0xff);
 }
+#endif
 
 } // namespace
 
@@ -226,6 +230,7 @@ std::string etag(const unsigned char *p, size_t n)
     return tag + "\"";
 }
 
+#ifdef EMBEDSRC_ZLIB
 bool gzip(const unsigned char *p, size_t n, std::string &out)
 {
     // Raw deflate, with the header and trailer ours: zlib's own gzip header
@@ -265,6 +270,13 @@ bool gzip(const unsigned char *p, size_t n, std::string &out)
     put32le(out, uint32_t(n));
     return true;
 }
+#else
+// Built without zlib: the helpers refuse COMPRESS before it comes here.
+bool gzip(const unsigned char *, size_t, std::string &)
+{
+    return false;
+}
+#endif
 
 bool pays(size_t size, size_t gz, size_t min_size, unsigned min_saving)
 {

@@ -26,7 +26,8 @@ std::string etag(const unsigned char *p, size_t n);
 
 // Sets out to a gzip copy of p[0..n), compressed by zlib's deflate at level
 // 9 behind a fixed header (no name, time 0, OS unknown), so that the bytes
-// depend on the content and the zlib version alone. False if zlib fails.
+// depend on the content and the zlib version alone. False if zlib fails,
+// or the program was built without it (EMBEDSRC_ZLIB undefined).
 bool gzip(const unsigned char *p, size_t n, std::string &out);
 
 // Below 1 KiB a response fits in one TCP segment either way, so a copy
