@@ -731,6 +731,15 @@ int bundle(int argc, char **argv)
     return ok && (o.files.empty() ? update(stamp, m) : true) ? 0 : 1;
 }
 
+// embedsrc-gen shared <folder>: bundle.h and http.h alone, for a build
+// that puts them on an include path or installs them.
+int shared(const fs::path &folder)
+{
+    return update(folder / "bundle.h", bundle_types()) && update(folder / "http.h", cxx_http())
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int gen(int argc, char **argv)
@@ -742,9 +751,12 @@ int gen(int argc, char **argv)
         return embed(argc, argv);
     if (cmd == "bundle" && argc >= 6)
         return bundle(argc, argv);
+    if (cmd == "shared" && argc == 3)
+        return shared(fs::u8path(argv[2]));
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
-                    "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n");
+                    "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
+                    "       embedsrc-gen shared <folder>\n");
     return 2;
 }
 
