@@ -29,6 +29,16 @@ foreach(k scalar ssse3 avx2)
   endif()
 endforeach()
 
+# A build whose writes go out in small flushed pieces, for a Ctrl-C that
+# must land while the writer is writing (slow_write.c).
+run("${found_x86_64-w64-mingw32-g++}" -x c -O2 -c "${SOURCE}/tests/slow_write.c"
+    -o "${WORK}/slow_write.o")
+run("${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/slow" -G "${GENERATOR}"
+    "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/mingw.cmake"
+    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--wrap=fwrite ${WORK}/slow_write.o"
+    -DEMBEDSRC_KERNEL=scalar -DEMBEDSRC_TESTS=OFF -DEMBEDSRC_INSTALL=OFF)
+run("${CMAKE_COMMAND}" --build "${WORK}/slow")
+
 # A prefix of our own and one wine server for all the cases: quicker, and
 # no case starts it under its own limits. The first run makes the prefix,
 # and its server is left to end by itself, which saves the registry: one

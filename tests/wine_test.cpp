@@ -359,6 +359,44 @@ INSTANTIATE_TEST_SUITE_P(wine, ctrl_c, testing::ValuesIn(kernels),
                              return std::string(i.param.name);
                          });
 
+// Ctrl-C while the writer is part-way through a write and still writing,
+// in the build whose writes go out in small pieces (slow_write.c): it is
+// stopped before the file is discarded, so that no byte written after the
+// discard reaches a second hard link, which is left empty and dated.
+TEST_F(windows, ctrl_c_mid_write_leaves_a_hard_linked_output_empty_and_dated)
+{
+    exe = builds + "/slow/embedsrc.exe";
+    ASSERT_TRUE(fs::exists(exe)) << exe;
+    retried([&] {
+        clear();
+        const fs::path out = dir / "out.c", keep = dir / "keep.c";
+        spit(dir / "in.bin", random_bytes(1 << 20, 12));
+        spit(out, "old");
+        fs::create_hard_link(out, keep);
+        child c = start(tool({"x", "in.bin", "out.c"}));
+        auto writing = [&] {
+            struct stat st;
+            return stat(keep.c_str(), &st) == 0 && st.st_size >= 65536;
+        };
+        int st;
+        for (int i = 0; i < 6000 && !writing() && waitpid(c.pid, &st, WNOHANG) == 0; i++)
+            usleep(1000);
+        bool ready = writing() && waitpid(c.pid, &st, WNOHANG) == 0;
+        kill(ready ? c.pid : -c.pid, ready ? SIGINT : SIGKILL);
+        std::optional<proc> p = bounded(c);
+        if (!p)
+            return false;
+        EXPECT_TRUE(ready) << "the run was not writing when the Ctrl-C was due";
+        EXPECT_EQ(p->status, 58);
+        EXPECT_EQ(p->out + p->err, "");
+        for (int i = 0; i < 500 && fs::exists(out); i++)
+            usleep(10000);
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(emptied_and_dated(keep)) << slurp(keep).size() << " bytes";
+        return true;
+    });
+}
+
 // The other runs need no kernel of their own.
 class one_build : public windows {
     void SetUp() override { use(kernels[0]); }
