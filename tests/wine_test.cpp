@@ -566,6 +566,36 @@ TEST_F(one_build, name_with_an_unpaired_surrogate_is_refused_and_nothing_written
     });
 }
 
+// Standard output that cmd opened on the input, to append: the message goes
+// to standard error, and the input is kept. Wine knows the volume only of
+// a file that a Windows program opened, so cmd opens it.
+TEST_F(one_build, message_never_goes_into_the_input_through_standard_output)
+{
+    struct {
+        std::string output, msg;
+    } cases[] = {{"in.bin", "Input and output are the same file"},
+                 {"nodir\\out.c", "Error opening files"}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.output);
+        retried([&] {
+            clear();
+            spit(dir / "in.bin", "precious");
+            std::string win = "Z:" + exe;
+            std::replace(win.begin(), win.end(), '/', '\\');
+            spawn s = tool({});
+            s.argv = {wine, "cmd", "/c", win + " x in.bin " + c.output + " >> in.bin"};
+            std::optional<proc> p = bounded(start(s));
+            if (!p)
+                return false;
+            EXPECT_EQ(p->status, 255);
+            EXPECT_EQ(p->out, "");
+            EXPECT_EQ(p->err, crlf(c.msg + "\n"));
+            EXPECT_EQ(slurp(dir / "in.bin"), "precious") << "the message went into the input";
+            return true;
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
