@@ -25,11 +25,12 @@ if(NOT installed STREQUAL want)
   message(FATAL_ERROR "meson install installed ${installed}")
 endif()
 
-# Neither a name nor a time in the gzip header, so that two builds of one
-# commit install the same file.
+# Neither the page's name nor a time in the gzip header, so that two builds
+# of one commit install the same bytes.
 file(READ "${dest}/share/man/man1/embedsrc.1.gz" head LIMIT 8 HEX)
 if(NOT head STREQUAL "1f8b080000000000")
-  message(FATAL_ERROR "the manual page's gzip header holds a name or a time: ${head}")
+  message(FATAL_ERROR "the installed embedsrc.1.gz starts ${head}, not 1f8b080000000000: "
+          "gzipped with a name or a time")
 endif()
 run("${found_gzip}" -dc "${dest}/share/man/man1/embedsrc.1.gz" OUTPUT_FILE "${WORK}/embedsrc.1")
 run("${CMAKE_COMMAND}" -E compare_files "${WORK}/embedsrc.1" "${SOURCE}/src/embedsrc.1")
