@@ -1,5 +1,5 @@
 # Builds embedsrc on its own with Meson and installs it into a prefix: the
-# tool, embedsrc-gen, the gzipped manual page, the shared headers and
+# tool, embedsrc-gen, their gzipped manual pages, the shared headers and
 # embedsrc.pc land where the CMake install puts them, and nothing else; the
 # tool converts, and the page is the one in src/, gzipped the same by every
 # build. Then examples/meson, with no subproject, builds against the
@@ -20,7 +20,7 @@ run("${found_meson}" install -C "${WORK}/build")
 file(GLOB_RECURSE installed RELATIVE "${dest}" "${dest}/*")
 list(SORT installed)
 set(want bin/embedsrc bin/embedsrc-gen include/embedsrc/bundle.h include/embedsrc/http.h
-         share/man/man1/embedsrc.1.gz share/pkgconfig/embedsrc.pc)
+         share/man/man1/embedsrc-gen.1.gz share/man/man1/embedsrc.1.gz share/pkgconfig/embedsrc.pc)
 if(NOT installed STREQUAL want)
   message(FATAL_ERROR "meson install installed ${installed}")
 endif()

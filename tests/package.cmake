@@ -78,12 +78,15 @@ if(KIND STREQUAL "rpm")
                /usr/lib/cmake/embedsrc/embedsrc.cmake
                /usr/lib/cmake/embedsrc/embedsrc_check.cmake
                /usr/lib/cmake/embedsrc/embedsrc_cxx.cmake
+               /usr/include/embedsrc/bundle.h /usr/include/embedsrc/http.h
+               /usr/share/pkgconfig/embedsrc.pc
                /usr/share/doc/embedsrc/copyright /usr/share/doc/embedsrc/changelog.gz)
     expect("the package's files" "${files}" "(^|\n)${want}\n")
   endforeach()
   # Folders that other packages share must not be owned by this one.
   foreach(shared /usr /usr/bin /usr/lib /usr/lib/cmake /usr/lib/.build-id /usr/share
-                 /usr/share/man /usr/share/man/man1 /usr/share/doc)
+                 /usr/share/man /usr/share/man/man1 /usr/share/doc /usr/include
+                 /usr/share/pkgconfig)
     refuse("the package's files" "${files}" "(^|\n)${shared}\n")
   endforeach()
   run(rpm -qip "${package}")
@@ -107,6 +110,8 @@ foreach(want ./usr/bin/embedsrc ./usr/share/man/man1/embedsrc.1.gz
              ./usr/lib/cmake/embedsrc/embedsrc.cmake
              ./usr/lib/cmake/embedsrc/embedsrc_check.cmake
              ./usr/lib/cmake/embedsrc/embedsrc_cxx.cmake
+             ./usr/include/embedsrc/bundle.h ./usr/include/embedsrc/http.h
+             ./usr/share/pkgconfig/embedsrc.pc
              ./usr/share/doc/embedsrc/copyright ./usr/share/doc/embedsrc/changelog.gz)
   expect("the package's contents" "${contents}" " ${want}\n")
 endforeach()
