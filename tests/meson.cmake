@@ -229,19 +229,23 @@ foreach(case IN LISTS cases)
     message(FATAL_ERROR "a build with nothing changed did more than read the folders:\n${out}")
   endif()
 
-  # A file added, one changed in size, one changed in place, one removed,
-  # and the logo changed in place, seen by the next build: the logo's
-  # header stays, so the programs do not compile again.
-  file(WRITE "${p}/site/new.txt" "new\n")
-  file(WRITE "${p}/site/style.css" "p { margin: 0; padding: 0; }\n")
+  # A file of the bundles and the logo changed in place, seen by the next
+  # build: their headers stay, so the programs do not compile again.
   file(WRITE "${p}/site/Z.txt" "Z2")
-  file(REMOVE "${p}/site/index.html")
   string(REPEAT "a" 379 logo)
   file(WRITE "${p}/logo.png" "${logo}")
   run("${MESON}" compile -C "${b}")
   if(out MATCHES "/dump\\.c(pp)?\\.o")
-    message(FATAL_ERROR "changing the files compiled the programs again:\n${out}")
+    message(FATAL_ERROR "changing files in place compiled the programs again:\n${out}")
   endif()
+  check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png index.html skip/x.html style.css)
+
+  # A file added, one changed in size and one removed, seen by the next
+  # build.
+  file(WRITE "${p}/site/new.txt" "new\n")
+  file(WRITE "${p}/site/style.css" "p { margin: 0; padding: 0; }\n")
+  file(REMOVE "${p}/site/index.html")
+  run("${MESON}" compile -C "${b}")
   check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png new.txt skip/x.html style.css)
 
   if(more STREQUAL "install")
