@@ -4,7 +4,8 @@
 # of its bundle, and checks that nothing is quieted with -w, that the tools
 # are built as C++17 and hardened, and that installing the project
 # installs nothing of embedsrc's. Then builds tests/meson, the same
-# subproject driven in C, C++ and mixed projects, and compares every
+# subproject found through a wrap's [provide] and driven in C, C++ and
+# mixed projects, and compares every
 # embedding and bundle entry with its file, before and after files of the
 # bundle are added, changed and removed; checks that a build with nothing
 # changed compiles nothing, the installed headers, and the refusal of one
@@ -212,6 +213,10 @@ foreach(case IN LISTS cases)
   set(p "${WORK}/t.${tag}")
   set(b "${WORK}/t.${tag}.build")
   copy("${SOURCE}/tests/meson" "${p}")
+  # The README's wrap; with the folder there, Meson fetches nothing.
+  file(WRITE "${p}/subprojects/embedsrc.wrap" "[wrap-git]\nurl = https://embedsrc.invalid/embedsrc.git\n"
+       "revision = 0000000000000000000000000000000000000000\ndepth = 1\n\n[provide]\n"
+       "dependency_names = embedsrc\nprogram_names = embedsrc, embedsrc-gen\n")
   file(COPY "${SOURCE}/examples/logo.png" DESTINATION "${p}")
   run("${CMAKE_COMMAND}" -E cat ${some} OUTPUT_FILE "${p}/big.bin")
   file(WRITE "${p}/empty.bin" "")
