@@ -633,11 +633,10 @@ private:
         return gzip > 0 && gzip >= identity;
     }
 
-    /* Whether If-None-Match holds * or etag, W/ or not on either side. */
+    /* Whether If-None-Match holds * or etag, weak (W/) or not: the weak
+       comparison, which If-None-Match takes. */
     static bool matches(::std::string_view list, ::std::string_view etag) noexcept
     {
-        if (etag.substr(0, 2) == "W/")
-            etag.remove_prefix(2);
         for (;;) {
             while (!list.empty() && (ows(list.front()) || list.front() == ','))
                 list.remove_prefix(1);
@@ -650,9 +649,12 @@ private:
             ::std::size_t end = list.find('"', 1);
             if (list.substr(0, 1) != "\"" || end == ::std::string_view::npos)
                 return false;
-            if (list.substr(0, end + 1) == etag)
-                return true;
+            ::std::string_view tag = list.substr(0, end + 1);
             list.remove_prefix(end + 1);
+            if (!list.empty() && !ows(list.front()) && list.front() != ',')
+                return false;
+            if (tag == etag)
+                return true;
         }
     }
 
