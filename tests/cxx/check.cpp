@@ -161,14 +161,18 @@ static void entries(const row &b, const char *folder)
     }
 }
 
-// Each prefix under takes, in each bundle, against a linear count.
+// Each folder under takes, in each bundle, against a linear count: the
+// names that go on past the folder's name with a slash ("img" and "img/"
+// alike), or all for the top.
 static void under(const row &b)
 {
     for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", ".", "~",
-                               "static/", "static/img/", "say \"", "index.html"}) {
+                               "static/", "static/img/", "say \"", "index.html", "im"}) {
         std::size_t len = std::strlen(prefix), first = 0, want = 0;
+        while (len > 0 && prefix[len - 1] == '/')
+            len--;
         for (std::size_t i = 0; i < b.count; i++) {
-            if (std::strncmp(b.c[i].name, prefix, len) == 0) {
+            if (len == 0 || (std::strncmp(b.c[i].name, prefix, len) == 0 && b.c[i].name[len] == '/')) {
                 if (want++ == 0)
                     first = i;
             }
