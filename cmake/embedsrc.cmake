@@ -53,42 +53,60 @@
 # embedsrc_bundle(<target> <name> DIRECTORY <folder> [GLOB <pattern>...]
 #                 [EXCLUDE <pattern>...] [PREFIX <text>]
 #                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>]
-#                 [NAMESPACE <ns>])
+#                 [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>]
+#                 [COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])
 #
 # Embeds every file under <folder> (relative to the calling directory's
 # source folder), at any depth, into <target>, with an index sorted by
 # name, and puts embedsrc/<name>.h on the target's include path. It
 # declares v_mpg_<name>_files (struct embedsrc_file entries of name, data
-# and size, ending with a null name), v_mpg_<name>_count and
-# v_mpg_<name>_find(name). An entry's name is the file's path under
-# <folder>, with "/" between parts. Symbolic links to files are embedded;
-# those to folders are not followed. The configure stops on a FIFO, a
-# socket, a device or a broken link, and on a name the build cannot carry,
-# naming it. The file set is read again by every build.
+# and size, ending with a null name), v_mpg_<name>_meta (for each entry a
+# struct embedsrc_meta of its content type, its strong ETag and its gzip
+# copy), v_mpg_<name>_count and v_mpg_<name>_find(name). An entry's name is
+# the file's path under <folder>, with "/" between parts. Symbolic links to
+# files are embedded; those to folders are not followed. A FIFO, a socket,
+# a device or a broken link stops the configure, or the build, naming it.
+# The file set is read again by every build.
 #
 # GLOB
 #   Only the files matching one of the patterns, as file(GLOB_RECURSE)
 #   matches <folder>/<pattern>: "*.html" reaches every depth.
 # EXCLUDE
 #   Leaves out the files matching one of the patterns, matched as GLOB's
-#   against names relative to <folder>, where "*" also crosses "/":
-#   "skip/*" leaves out a folder and "*.tmp" such files at every depth. A
-#   dotfile is embedded unless a pattern leaves it out.
+#   against names relative to <folder>, where "*" also crosses "/", and the
+#   folders matching one: "skip", "skip/" and "skip/*" leave out a folder,
+#   and "*.tmp" such files at every depth. A dotfile is embedded unless a
+#   pattern leaves it out.
 # PREFIX
 #   Text put before every entry's name: with PREFIX static/ the file
 #   index.html is found as static/index.html. The index stays sorted by the
 #   whole name, and the prefix is written into the names' literals as they
 #   are, with any byte.
+# DEPENDS
+#   Targets or files that make or change the folder, such as the step that
+#   builds a web UI into dist/. The folder may then not exist at configure:
+#   it is read when the build runs, after them, at every build, so that the
+#   first build holds every file and files that come and go are followed
+#   with no configure. Its data compiles as one source.
+# COMPRESS
+#   A gzip copy of each file where it pays: a file of COMPRESS_MIN_SIZE
+#   bytes (1024) or more, whose copy saves COMPRESS_MIN_SAVING percent (10)
+#   of it or more. The copies are the same bytes on every run and machine
+#   with the same zlib.
+# TYPES
+#   Content types for extensions, before the built-in table of the common
+#   web types: TYPES wasm=application/wasm md=text/markdown.
 # NAMESPACE
 #   The namespace of the C++ object, as for embedsrc_embed. From C++17 on
 #   the header holds an object <ns>::<name> with size(), the entries in
 #   index order for range-for, each with name() (a std::string_view),
-#   data(), size() and view(), find(std::string_view), which returns a
-#   pointer-like result that is nullptr when no entry has the name, and
-#   under(prefix), the range of the entries whose names start with prefix.
-#   Neither allocates. size() is not constant, as the header does not
-#   change when files come and go.
-# DEPENDS, ALIGN, SECTION
+#   data(), size(), view(), type(), etag() and gzip(), find(std::string_view),
+#   which returns a pointer-like result that is nullptr when no entry has
+#   the name, under(folder), the range of the entries in a folder at any
+#   depth, and list(folder), its files and folders. None allocates. size()
+#   is not constant, as the header does not change when files come and go.
+#   embedsrc/http.h answers HTTP requests from a bundle.
+# ALIGN, SECTION
 #   As for embedsrc_embed, for each file.
 #
 #   embedsrc_bundle(server site DIRECTORY site GLOB *.html *.css
@@ -706,7 +724,12 @@ function(embedsrc_bundle)
     _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
     # Matched as GLOB's patterns are, so "*" crosses "/".
     if(DEFINED arg_EXCLUDE)
-      list(TRANSFORM arg_EXCLUDE PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+      # A pattern that names a folder leaves out what it holds.
+      set(patterns "")
+      foreach(x IN LISTS arg_EXCLUDE)
+        string(REGEX REPLACE "/+$" "" x "${x}")
+        list(APPEND patterns "${folder}/${x}" "${folder}/${x}/*")
+      endforeach()
       _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
       if(NOT "${excluded}" STREQUAL "")
         list(REMOVE_ITEM names ${excluded})

@@ -6,6 +6,7 @@
 #include "embedsrc/all.h"
 #include "embedsrc/class.h"
 #include "embedsrc/dots.h"
+#include "embedsrc/nodirs.h"
 #include "embedsrc/late.h"
 #include "embedsrc/logo.h"
 #include "embedsrc/notes.h"
@@ -114,6 +115,8 @@ static const row bundles[] = {
     {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
+    {"nodirs", embedsrc::nodirs, v_mpg_nodirs_files, v_mpg_nodirs_count, "",
+     {".hidden", "N", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     {"tiny", embedsrc::tiny, v_mpg_tiny_files, v_mpg_tiny_count, "", {"index.html"}},
     {"just", embedsrc::just, v_mpg_just_files, v_mpg_just_count, "", {"N"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
