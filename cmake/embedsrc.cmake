@@ -377,15 +377,16 @@ endfunction()
 # The keywords and the count of arguments: the caller's error for anything
 # else. cmake_parse_arguments takes a misspelt keyword after a keyword for
 # a value, so a value of the caller's (arg_<key> for each of keys) that is
-# spelt as a keyword, or nearly, is refused too.
-function(_embedsrc_args fn what need argc unparsed missing keys)
+# spelt as a keyword or an option, or nearly, is refused too.
+function(_embedsrc_args fn what need argc unparsed missing keys options)
+  set(all ${keys} ${options})
   if(argc LESS need)
     _embedsrc_usage(${fn} usage)
     message(FATAL_ERROR "${fn}: expected ${usage}")
   endif()
   if(NOT "${unparsed}" STREQUAL "")
     list(GET unparsed 0 word)
-    _embedsrc_typo("${word}" "${keys}" near)
+    _embedsrc_typo("${word}" "${all}" near)
     if(near)
       set(near ": did you mean ${near}?")
     endif()
@@ -396,8 +397,9 @@ function(_embedsrc_args fn what need argc unparsed missing keys)
   endforeach()
   foreach(key IN LISTS keys)
     foreach(value IN LISTS arg_${key})
-      if(value MATCHES "^[A-Za-z_]+$")
-        _embedsrc_typo("${value}" "${keys}" near)
+      string(TOUPPER "${value}" up)
+      if(value MATCHES "^[A-Za-z_]+$" AND (up IN_LIST all OR value STREQUAL up))
+        _embedsrc_typo("${value}" "${all}" near)
         if(near)
           message(FATAL_ERROR "${fn}: \"${value}\", a value of ${key} for ${what}, is "
             "spelt like a keyword: did you mean ${near}? Write a file so named as "
@@ -754,7 +756,7 @@ function(embedsrc_embed)
   # thousands of calls have neither.
   if(NOT ARGC EQUAL 3)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE;RUNTIME_SIZE")
+                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
     _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
   endif()
   set(variable "${ARGV1}")
@@ -896,7 +898,7 @@ function(embedsrc_bundle)
                         "GLOB;EXCLUDE;DEPENDS")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}"
-                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE")
+                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE" "")
   _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
