@@ -9,7 +9,8 @@
 # executable or any kind of library (an ALIAS names the target it stands
 # for), and may come from another directory. <file> must be a regular file
 # or a symbolic link to one: the configure stops on a folder, a FIFO or a
-# device, and so does the build if one takes the file's place later.
+# device, and so does the build if one takes the file's place later. A
+# link pointed at another file, even an older one, is embedded again.
 #
 # <file>
 #   Relative paths start at the calling directory's source folder. A file
@@ -63,12 +64,14 @@
 # v_mpg_<name>_find(name). An entry's name is the file's path under
 # <folder>, with "/" between parts. Symbolic links to files are embedded;
 # those to folders are not followed. The configure stops on a FIFO, a
-# socket, a device or a broken link, and on a name the build cannot carry,
-# naming it. The file set is read again by every build.
+# socket, a device or a broken link, on a name the build cannot carry,
+# naming it, and on a folder that holds the build folder, which every
+# build would change. The file set is read again by every build.
 #
 # GLOB
 #   Only the files matching one of the patterns, as file(GLOB_RECURSE)
-#   matches <folder>/<pattern>: "*.html" reaches every depth.
+#   matches <folder>/<pattern>, with <folder> read as written: "*.html"
+#   reaches every depth.
 # EXCLUDE
 #   Leaves out the files matching one of the patterns, matched as GLOB's
 #   against names relative to <folder>, where "*" also crosses "/":
