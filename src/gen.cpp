@@ -322,7 +322,8 @@ bool parse(int argc, char **argv, int i, options &o)
 // writes a folder's headers before anything there compiles. Each line of
 // the list is an embedding: variable, namespace asked for ("-" for no C++
 // object), 1 for a runtime size, and the input relative to the source folder, separated by
-// tabs (the input last, so that it may hold tabs).
+// tabs (the input last, so that it may hold tabs). Beside each header of a
+// link, <variable>.target says where it leads.
 int headers(const char *list, const fs::path &source)
 {
     std::string text;
@@ -352,6 +353,12 @@ int headers(const char *list, const fs::path &source)
             return fail("cannot read \"" + input.string() + "\"");
         if ((asked != "-" && !cxx_namespace(v, asked, ns)) ||
             !update("include/embedsrc/" + v + ".h", header_text(v, size, ns, runtime)))
+            return 1;
+        // make and Ninja see a symbolic link by its file's time, so a link
+        // pointed at an older file would change nothing: where it leads is
+        // kept in a stamp that the embedding waits for.
+        if (fs::is_symlink(input) &&
+            !update(v + ".target", fs::canonical(input).lexically_relative(source).generic_u8string()))
             return 1;
     }
     return 0;
