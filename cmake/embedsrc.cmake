@@ -273,6 +273,17 @@ function(_embedsrc_path fn what label path made)
   set(link ${link} PARENT_SCOPE)
 endfunction()
 
+# A path for a command line into out: path, or a link to it at link when
+# the shell would read it as a pattern or an expansion, which CMake does
+# not quote.
+function(_embedsrc_plain path link out)
+  if(path MATCHES "[][?*{$]")
+    file(CREATE_LINK "${path}" "${link}" SYMBOLIC)
+    set(path "${link}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
 # The usage of function fn, into out.
 function(_embedsrc_usage fn out)
   set(usage_embedsrc_embed "embedsrc_embed(<target> <variable> <file> \
@@ -705,7 +716,8 @@ function(_embedsrc_file variable input label ns runtime bundled)
   if(IS_SYMLINK "${input}")
     set(stamp "${e_dir}${e_sub}/${variable}.target")
     file(REAL_PATH "${input}" to)
-    file(RELATIVE_PATH to "${CMAKE_CURRENT_SOURCE_DIR}" "${to}")
+    file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
+    file(RELATIVE_PATH to "${from}" "${to}")
     foreach(d IN LISTS e_dirs)
       file(CONFIGURE OUTPUT "${d}/${variable}.target" CONTENT "@to@" @ONLY)
     endforeach()
@@ -719,12 +731,14 @@ function(_embedsrc_file variable input label ns runtime bundled)
   target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
 
   # For the step that writes the host's headers, and where a link leads:
-  # the input last, as it may hold a tab.
+  # the input last, as it may hold a tab, and a line feed written "\n", as
+  # no name holds a backslash.
   if(runtime)
     set(runtime 1)
   else()
     set(runtime 0)
   endif()
+  string(REPLACE "\n" "\\n" rel "${rel}")
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
     "${variable}\t${ns}\t${runtime}\t${rel}\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${dep}" ${arg_DEPENDS})
@@ -987,7 +1001,8 @@ function(embedsrc_bundle)
       string(SUBSTRING "${id}" 0 16 id)
       _embedsrc_take(embedsrc_bundle "${target}" "${name}_${id}" "${path}")
       _embedsrc_file("${name}_${id}" "${path}" "${label}" - FALSE TRUE)
-      string(APPEND files "${id} ${n}\n")
+      string(REPLACE "\n" "\\n" line "${id} ${n}")
+      string(APPEND files "${line}\n")
       # Through its link, for a name the build files cannot carry.
       if(link)
         list(APPEND depends "${e_dir}/${name}_${id}.input")
@@ -1003,9 +1018,10 @@ function(embedsrc_bundle)
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}")
   endif()
   # Before anything of the target compiles, as the headers are.
+  _embedsrc_plain("${folder}" "${e_dir}/${name}.folder" plain)
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS "${source}" ${headers}
-    COMMAND "${e_gen}" bundle "${name}" "${folder}" "${source}" "${inc}/${name}.h" ${options}
+    COMMAND "${e_gen}" bundle "${name}" "${plain}" "${source}" "${inc}/${name}.h" ${options}
     ${touch}
     DEPENDS ${depends} ${e_genfiles}
     COMMENT "Bundling ${arg_DIRECTORY} as ${name}"
@@ -1053,9 +1069,10 @@ function(_embedsrc_sizes)
     endif()
     # A stamp for each configuration, whose program it waits for, so that
     # switching to a built one redoes nothing.
+    _embedsrc_plain("${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/source" source)
     add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp" ${always}
       BYPRODUCTS ${headers} ${stamps}
-      COMMAND "${gen}" headers "${dir}/sizes.list" "${CMAKE_CURRENT_SOURCE_DIR}"
+      COMMAND "${gen}" headers "${dir}/sizes.list" "${source}"
       COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
       DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}
       WORKING_DIRECTORY "${dir}${sub}"
