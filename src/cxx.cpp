@@ -140,9 +140,12 @@ public:
     using reference = entry;
 
     constexpr iterator() noexcept : f_(nullptr), m_(nullptr) {}
-    constexpr iterator(const ::embedsrc_file *f, const ::embedsrc_meta *m) noexcept : f_(f), m_(m) {}
-    entry operator*() const noexcept { return entry(f_, m_); }
-    entry_ptr operator->() const noexcept { return entry_ptr(f_, m_); }
+    constexpr iterator(const ::embedsrc_file *f, const ::embedsrc_meta *const *m) noexcept
+        : f_(f), m_(m)
+    {
+    }
+    entry operator*() const noexcept { return entry(f_, *m_); }
+    entry_ptr operator->() const noexcept { return entry_ptr(f_, *m_); }
     iterator &operator++() noexcept
     {
         ++f_;
@@ -161,7 +164,7 @@ public:
 
 private:
     const ::embedsrc_file *f_;
-    const ::embedsrc_meta *m_;
+    const ::embedsrc_meta *const *m_;
 };
 
 /* Entries next to each other in the index, such as those under a folder. */
@@ -181,7 +184,8 @@ private:
    points to the file, or to the folder's first entry. */
 class child {
 public:
-    constexpr child(const ::embedsrc_file *f, const ::embedsrc_meta *m, ::std::size_t skip) noexcept
+    constexpr child(const ::embedsrc_file *f, const ::embedsrc_meta *const *m,
+                    ::std::size_t skip) noexcept
         : f_(f), m_(m), skip_(skip)
     {
     }
@@ -198,12 +202,12 @@ public:
         return ::std::string_view(f_->name).find('/', skip_) != ::std::string_view::npos;
     }
     /* The file, or nullptr for a folder. */
-    entry_ptr file() const noexcept { return is_folder() ? entry_ptr() : entry_ptr(f_, m_); }
+    entry_ptr file() const noexcept { return is_folder() ? entry_ptr() : entry_ptr(f_, *m_); }
 
 private:
     friend class child_iterator;
     const ::embedsrc_file *f_;
-    const ::embedsrc_meta *m_;
+    const ::embedsrc_meta *const *m_;
     ::std::size_t skip_; /* the length of the folder's name and its slash */
 };
 
@@ -259,7 +263,7 @@ private:
    without a slash at the end ("img", "img/"); "" is the top. */
 class files {
 public:
-    constexpr files(const ::embedsrc_file *f, const ::embedsrc_meta *m,
+    constexpr files(const ::embedsrc_file *f, const ::embedsrc_meta *const *m,
                     const ::std::size_t *n) noexcept
         : f_(f), m_(m), n_(n)
     {
@@ -278,7 +282,7 @@ public:
         folder = trim(folder);
         const ::embedsrc_file *p = seek(f_, *n_, folder, name, false, 0);
         if (p != f_ + *n_ && order(p->name, folder, name, false) == 0)
-            return entry_ptr(p, m_ + (p - f_));
+            return entry_ptr(p, m_[p - f_]);
         return nullptr;
     }
 
@@ -354,7 +358,7 @@ private:
     }
 
     const ::embedsrc_file *f_;
-    const ::embedsrc_meta *m_;
+    const ::embedsrc_meta *const *m_;
     const ::std::size_t *n_;
 };
 

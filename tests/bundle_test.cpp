@@ -28,7 +28,7 @@ TEST(Bundle, EntriesByValueHoldTheirFileAndMetadata)
     for (auto e : test::site) {
         ASSERT_LT(i, v_mpg_site_count);
         const embedsrc_file &f = v_mpg_site_files[i];
-        const embedsrc_meta &m = v_mpg_site_meta[i];
+        const embedsrc_meta &m = *v_mpg_site_meta[i];
         EXPECT_EQ(e.name(), f.name);
         EXPECT_EQ(e.data(), f.data);
         EXPECT_EQ(e.size(), f.size);
@@ -57,7 +57,7 @@ TEST(Bundle, FindsNamesAndNamesInFolders)
         auto e = test::site.find(std::string_view(buf.data(), name.size()));
         ASSERT_TRUE(e) << name;
         EXPECT_EQ(e->data(), v_mpg_site_files[i].data);
-        EXPECT_EQ(e->etag(), v_mpg_site_meta[i].etag);
+        EXPECT_EQ(e->etag(), v_mpg_site_meta[i]->etag);
         EXPECT_EQ(test::site.find(std::string_view(buf.data(), name.size() + 1)), nullptr);
         EXPECT_EQ(test::site.find(std::string_view(buf.data(), name.size() - 1)), nullptr);
     }

@@ -46,7 +46,7 @@ struct embedsrc_meta {
 extern "C" {
 #endif
 extern const struct embedsrc_file v_mpg_site_files[];
-extern const struct embedsrc_meta v_mpg_site_meta[];
+extern const struct embedsrc_meta *const v_mpg_site_meta[];
 extern const size_t v_mpg_site_count;
 #ifdef __cplusplus
 }
