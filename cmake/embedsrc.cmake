@@ -126,50 +126,6 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_cxx.cmake")
 
-# The header of one embedding. It is written at configure time when the
-# file exists and at build time by this script, and only when the size
-# changes, so the sources that include it recompile only then. With a
-# namespace (ns) it holds the C++ object too. With runtime, the size is a
-# constant defined beside the data, and the text is the same whatever the
-# size.
-function(_embedsrc_header header variable size ns runtime)
-  if(runtime)
-    set(size_decl "#include <stddef.h>")
-    set(bound "")
-    set(size_extern "extern const size_t v_mpg_${variable}_size; /* the file's size in bytes */\n")
-  else()
-    set(size_decl "#define v_mpg_${variable}_size ${size} /* the file's size in bytes */")
-    set(bound "v_mpg_${variable}_size + 1")
-    set(size_extern "")
-  endif()
-  set(cxx "")
-  if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_embed(cxx "${variable}" "${ns}" "${runtime}")
-  endif()
-  file(CONFIGURE OUTPUT "${header}" @ONLY CONTENT [[
-/* v_mpg_@variable@, made by embedsrc_embed. */
-#ifndef EMBEDSRC_@variable@_H
-#define EMBEDSRC_@variable@_H
-@size_decl@
-#ifdef __cplusplus
-extern "C" {
-#endif
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-/* The file's bytes and the zero that ends them. */
-extern const unsigned char v_mpg_@variable@[@bound@];
-@size_extern@extern const int v_mpg_@variable@_length; /* the file's size plus one */
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#ifdef __cplusplus
-}
-#endif
-@cxx@#endif
-]])
-endfunction()
-
 # What stands at path, for a message, into out, or "" for a regular file
 # or a link to one, whose size goes into size_out: only those can be read
 # to their end. A FIFO or device reads as empty to file(SIZE), and only an
@@ -197,23 +153,6 @@ function(_embedsrc_kind path out size_out)
   set(${size_out} "${size}" PARENT_SCOPE)
 endfunction()
 
-# At build time: cmake -DSOURCE=<folder> -P embedsrc.cmake, from the folder
-# of sizes.cmake, brings its headers up to date. It runs before the tool's
-# commands of its folder, so that an input that went missing, or that a
-# FIFO replaced, stops the build here instead of hanging the tool.
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  function(_embedsrc_size variable file ns runtime)
-    get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
-    _embedsrc_kind("${path}" kind size)
-    if(kind)
-      message(FATAL_ERROR "embedsrc: \"${path}\", embedded as v_mpg_${variable}, is ${kind}")
-    endif()
-    _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" ${runtime})
-  endfunction()
-  include(sizes.cmake)
-  return()
-endif()
-
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_check.cmake")
 
 set(EMBEDSRC_HOST_EXECUTABLE "" CACHE FILEPATH
@@ -223,6 +162,21 @@ if(EMBEDSRC_HOST_EXECUTABLE AND
   message(FATAL_ERROR
     "EMBEDSRC_HOST_EXECUTABLE is \"${EMBEDSRC_HOST_EXECUTABLE}\", which is not a file: "
     "name an embedsrc that runs on this machine, or leave it empty")
+endif()
+# The program that writes the headers and bundles at build time comes with
+# the tool, beside it.
+if(EMBEDSRC_HOST_EXECUTABLE)
+  get_filename_component(_embedsrc_dir "${EMBEDSRC_HOST_EXECUTABLE}" DIRECTORY)
+  get_filename_component(_embedsrc_ext "${EMBEDSRC_HOST_EXECUTABLE}" LAST_EXT)
+  set(_embedsrc_gen "${_embedsrc_dir}/embedsrc-gen${_embedsrc_ext}")
+  if(NOT EXISTS "${_embedsrc_gen}")
+    message(FATAL_ERROR "EMBEDSRC_HOST_EXECUTABLE is \"${EMBEDSRC_HOST_EXECUTABLE}\", "
+      "but there is no embedsrc-gen beside it: name an embedsrc installed with its embedsrc-gen")
+  endif()
+  set_property(GLOBAL PROPERTY _embedsrc_gen "${_embedsrc_gen}")
+  unset(_embedsrc_dir)
+  unset(_embedsrc_ext)
+  unset(_embedsrc_gen)
 endif()
 
 # The target a call names: an ALIAS stands for the target it names, and an
@@ -324,7 +278,7 @@ macro(_embedsrc_setup fn what)
     _embedsrc_shared()
     get_directory_property(e_owner "_embedsrc_owner_${target}")
   endif()
-  foreach(v ext dir sub host tool dirs toolfiles)
+  foreach(v ext dir sub host tool dirs toolfiles gen genfiles step)
     get_directory_property(e_${v} "_embedsrc_${v}_${target}")
   endforeach()
   set(attrs "")
@@ -373,12 +327,9 @@ function(_embedsrc_shared)
   # One folder per target and calling folder, so the same name on two
   # targets cannot collide.
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/embedsrc_embed/${target}")
-  target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${dir}/include>")
-  if(NOT owner STREQUAL target)
-    target_include_directories("${owner}" PRIVATE "${dir}/include")
-  endif()
-  # A multi-config build keeps each configuration's data apart, so
-  # switching between built configurations redoes nothing.
+  # A multi-config build keeps each configuration's files apart, headers
+  # too, as each configuration's program writes them: so switching between
+  # built configurations redoes nothing.
   get_property(multi GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(multi)
     set(sub "/$<CONFIG>")
@@ -386,6 +337,10 @@ function(_embedsrc_shared)
   else()
     set(sub "")
     set(dirs "${dir}")
+  endif()
+  target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${dir}${sub}/include>")
+  if(NOT owner STREQUAL target)
+    target_include_directories("${owner}" PRIVATE "${dir}${sub}/include")
   endif()
 
   # The tool's output draws warnings from C compilers (an initialised
@@ -459,11 +414,16 @@ const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
   if(EMBEDSRC_HOST_EXECUTABLE)
     set(tool "${EMBEDSRC_HOST_EXECUTABLE}")
     set(toolfiles "${EMBEDSRC_HOST_EXECUTABLE}")
+    get_property(gen GLOBAL PROPERTY _embedsrc_gen)
+    set(genfiles "${gen}")
   else()
     set(tool embedsrc::embedsrc)
     set(toolfiles "$<TARGET_FILE:embedsrc::embedsrc>")
+    set(gen embedsrc::gen)
+    set(genfiles "$<TARGET_FILE:embedsrc::gen>")
     if(TARGET embedsrc_host)
       list(APPEND toolfiles embedsrc_host)
+      list(APPEND genfiles embedsrc_host)
     endif()
   endif()
 
@@ -475,9 +435,13 @@ const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
   endif()
   set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
   set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}"
-                                      "_embedsrc_step_${host}" "${sizes}")
+                                      "_embedsrc_sub_${host}" "${sub}"
+                                      "_embedsrc_step_${host}" "${sizes}"
+                                      "_embedsrc_gen_${host}" "${gen}"
+                                      "_embedsrc_genfiles_${host}" "${genfiles}")
 
-  foreach(v owner ext compiler system dir sub host tool dirs toolfiles)
+  set(step "${sizes}")
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles step)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 endfunction()
@@ -522,15 +486,10 @@ function(_embedsrc_attrs fn what)
 endfunction()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
-# set; label names the file in messages. size is the file's, or empty when
-# it is yet to be made. ns is the namespace of the C++ object, or empty for
-# none; runtime defines the size beside the data.
-function(_embedsrc_file variable input label size ns runtime)
-  if(NOT "${size}" STREQUAL "")
-    _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}"
-                     "${ns}" ${runtime})
-  endif()
-
+# set; label names the file in messages. ns is the namespace of the C++
+# object, or "-" for none; runtime defines the size beside the data;
+# bundled, for a bundle's file, compiles its metadata with it.
+function(_embedsrc_file variable input label ns runtime bundled)
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
@@ -545,12 +504,17 @@ function(_embedsrc_file variable input label size ns runtime)
     string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
   foreach(d IN LISTS e_dirs)
+    # A bundle's file has its type, tag and gzip copy compiled with it.
+    set(meta "")
+    if(bundled)
+      set(meta "#include \"${variable}.meta.inc\"\n")
+    endif()
     file(CONFIGURE OUTPUT "${d}/${variable}.${e_ext}" @ONLY CONTENT [[
 /* v_mpg_@variable@, made by embedsrc_embed. */
 @decl@#define EMBEDSRC_DATA "@variable@.inc"
 #define EMBEDSRC_HEADER "embedsrc/@variable@.h"
 #include "embedsrc_data.h"
-]])
+@meta@]])
   endforeach()
   target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
 
@@ -571,14 +535,16 @@ function(_embedsrc_file variable input label size ns runtime)
     VERBATIM)
   target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
 
-  # For the step that writes the host's headers.
+  # For the step that writes the host's headers: the input last, as it may
+  # hold a tab.
   file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
-  set(eq "")
-  while("${rel}]" MATCHES "]${eq}]")
-    string(APPEND eq "=")
-  endwhile()
+  if(runtime)
+    set(runtime 1)
+  else()
+    set(runtime 0)
+  endif()
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "_embedsrc_size(${variable} [${eq}[${rel}]${eq}] \"${ns}\" ${runtime})\n")
+    "${variable}\t${ns}\t${runtime}\t${rel}\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${arg_DEPENDS})
 endfunction()
 
@@ -603,39 +569,12 @@ function(embedsrc_embed)
   elseif(kind AND NOT DEFINED arg_DEPENDS)
     _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   endif()
-  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${size}" "${ns}" ${arg_RUNTIME_SIZE})
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
-    "${e_dir}/include/embedsrc/${variable}.h")
-endfunction()
-
-# A file's name as a C string literal: octal escapes for every byte outside
-# printable ASCII, \? so that no trigraph forms, and \" and \\, which a
-# PREFIX may hold.
-function(_embedsrc_literal name out)
-  if(name MATCHES "^[ -~]*$")
-    string(REPLACE "\\" "\\\\" lit "${name}")
-    string(REPLACE "\"" "\\\"" lit "${lit}")
-    string(REPLACE "?" "\\?" lit "${lit}")
-  else()
-    string(HEX "${name}" hex)
-    string(LENGTH "${hex}" n)
-    math(EXPR last "${n} - 2")
-    set(lit "")
-    foreach(i RANGE 0 ${last} 2)
-      string(SUBSTRING "${hex}" ${i} 2 byte)
-      math(EXPR c "0x${byte}")
-      if(c GREATER_EQUAL 32 AND c LESS 127 AND NOT c MATCHES "^(34|63|92)$")
-        string(ASCII ${c} ch)
-        string(APPEND lit "${ch}")
-      else()
-        math(EXPR o1 "${c} / 64")
-        math(EXPR o2 "${c} / 8 % 8")
-        math(EXPR o3 "${c} % 8")
-        string(APPEND lit "\\${o1}${o2}${o3}")
-      endif()
-    endforeach()
+  if("${ns}" STREQUAL "")
+    set(ns "-")
   endif()
-  set(${out} "\"${lit}\"" PARENT_SCOPE)
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${ns}" "${arg_RUNTIME_SIZE}" FALSE)
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
+    "${e_dir}${e_sub}/include/embedsrc/${variable}.h")
 endfunction()
 
 # The names of the files under folder that match patterns, relative to
@@ -671,8 +610,9 @@ function(_embedsrc_glob bundle folder patterns out)
 endfunction()
 
 function(embedsrc_bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX"
-                        "GLOB;EXCLUDE;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS"
+    "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING"
+    "GLOB;EXCLUDE;DEPENDS;TYPES")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}")
   set(name "${ARGV1}")
@@ -683,148 +623,152 @@ function(embedsrc_bundle)
   _embedsrc_target(embedsrc_bundle "${ARGV0}" target)
   _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${folder}")
   _embedsrc_cxx_namespace(embedsrc_bundle "${name}" "${arg_NAMESPACE}" ns)
-  if(NOT IS_DIRECTORY "${folder}")
-    message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder")
+  if(NOT DEFINED arg_DEPENDS AND NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder; "
+      "if the build makes it, name in DEPENDS the target or file that makes it")
   endif()
   _embedsrc_setup(embedsrc_bundle "bundle ${name}")
 
-  # Read again by every build, so that files added, removed or renamed
-  # show up without a configure by hand.
-  if(NOT DEFINED arg_GLOB)
-    set(arg_GLOB "*")
+  # What the program that writes the bundle is told besides the folder.
+  set(options "")
+  if(NOT "${ns}" STREQUAL "")
+    list(APPEND options --namespace "${ns}")
   endif()
-  list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
-  _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
-  # Matched as GLOB's patterns are, so "*" crosses "/".
-  if(DEFINED arg_EXCLUDE)
-    list(TRANSFORM arg_EXCLUDE PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
-    _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
-    if(NOT "${excluded}" STREQUAL "")
-      list(REMOVE_ITEM names ${excluded})
-    endif()
+  if(NOT "${arg_PREFIX}" STREQUAL "")
+    # A ";" of the prefix would split the list of arguments.
+    string(REPLACE ";" "$<SEMICOLON>" prefix "${arg_PREFIX}")
+    list(APPEND options --prefix "${prefix}")
   endif()
-
-  set(includes "")
-  set(entries "")
-  set(count 0)
-  foreach(n IN LISTS names)
-    set(path "${folder}/${n}")
-    set(label "${arg_DIRECTORY}/${n}")
-    _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}")
-    # The script with which the build reads the folder again breaks on a
-    # quote and expands "${", "$ENV{" and "$CACHE{".
-    if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
-      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
-        "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
-        "\"\$ENV{\" or \"\$CACHE{\"; rename it")
+  foreach(key ALIGN SECTION)
+    if(DEFINED arg_${key})
+      string(TOLOWER "${key}" opt)
+      list(APPEND options --${opt} "${arg_${key}}")
     endif()
-    # Files and symbolic links to them; links to folders are not followed.
-    _embedsrc_kind("${path}" kind size)
-    if(kind STREQUAL "a folder")
-      continue()
-    elseif(kind)
-      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\", "
-        "which is ${kind}: only a regular file can be read to its end")
+  endforeach()
+  if(arg_COMPRESS)
+    list(APPEND options --compress)
+  endif()
+  foreach(key SIZE:size: SAVING:saving:%)
+    string(REPLACE ":" ";" key "${key}")
+    list(GET key 0 k)
+    list(GET key 1 opt)
+    if(DEFINED arg_COMPRESS_MIN_${k})
+      if(NOT arg_COMPRESS OR NOT arg_COMPRESS_MIN_${k} MATCHES "^[0-9]+$" OR
+         (k STREQUAL "SAVING" AND arg_COMPRESS_MIN_${k} GREATER 100))
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: COMPRESS_MIN_${k} "
+          "\"${arg_COMPRESS_MIN_${k}}\" must be a whole number (of bytes, or a percentage up to 100) "
+          "and goes with COMPRESS")
+      endif()
+      list(APPEND options --min-${opt} "${arg_COMPRESS_MIN_${k}}")
     endif()
-    # The name stays the same whatever else the folder holds, so a change
-    # to one file re-embeds that file alone.
-    string(SHA1 id "${n}")
-    string(SUBSTRING "${id}" 0 16 id)
-    set(variable "${name}_${id}")
-    _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${path}")
-    _embedsrc_file("${variable}" "${path}" "${label}" "${size}" "" FALSE)
-    # One prefix before every name keeps them in order.
-    _embedsrc_literal("${arg_PREFIX}${n}" lit)
-    string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
-    string(APPEND entries "    {${lit}, v_mpg_${variable}, v_mpg_${variable}_size},\n")
-    math(EXPR count "${count} + 1")
+  endforeach()
+  foreach(t IN LISTS arg_TYPES)
+    if(NOT t MATCHES "^[^=/]+=[^=]+$")
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: TYPES \"${t}\" must be "
+        "<extension>=<content type>, such as wasm=application/wasm")
+    endif()
+    list(APPEND options --type "${t}")
   endforeach()
 
-  set(inc "${e_dir}/include/embedsrc")
-  _embedsrc_cxx_types(types)
-  set(cxx "")
-  if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_bundle(cxx "${name}" "${ns}")
+  # The headers that every bundle shares are written by all of a target's
+  # bundles, and said to be made by its first.
+  set(inc "${e_dir}${e_sub}/include/embedsrc")
+  set(headers "${inc}/${name}.h")
+  get_directory_property(shared "_embedsrc_bundles_${target}")
+  if(NOT shared)
+    set_directory_properties(PROPERTIES "_embedsrc_bundles_${target}" 1)
+    list(APPEND headers "${inc}/bundle.h" "${inc}/http.h")
   endif()
-  file(CONFIGURE OUTPUT "${inc}/bundle.h" @ONLY CONTENT [[
-/* The entries of the bundles made by embedsrc_bundle. */
-#ifndef EMBEDSRC_BUNDLE_H
-#define EMBEDSRC_BUNDLE_H
-#include <stddef.h>
-struct embedsrc_file {
-    const char *name;          /* the path in the folder, with / between parts */
-    const unsigned char *data; /* size bytes, then a zero */
-    size_t size;
-};
-@types@#endif
-]])
-  file(CONFIGURE OUTPUT "${inc}/${name}.h" @ONLY CONTENT [[
-/* Bundle @name@, made by embedsrc_bundle. */
-#ifndef EMBEDSRC_@name@_H
-#define EMBEDSRC_@name@_H
-#include "embedsrc/bundle.h"
-#ifdef __cplusplus
-extern "C" {
-#endif
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-/* v_mpg_@name@_count entries sorted by name as strcmp orders them, then
-   one with a null name. */
-extern const struct embedsrc_file v_mpg_@name@_files[];
-extern const size_t v_mpg_@name@_count;
-/* The entry of that name, or a null pointer. */
-const struct embedsrc_file *v_mpg_@name@_find(const char *name);
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#ifdef __cplusplus
-}
-#endif
-@cxx@#endif
-]])
-  # The index includes each file's header for its size, so it compiles
-  # again only when a size or the set of names changes. It is a system
-  # header for the reason the data is.
-  file(CONFIGURE OUTPUT "${e_dir}/${name}.index.h" @ONLY CONTENT [[
-/* The index of bundle @name@, made by embedsrc_bundle. */
-#if defined(__GNUC__)
-#pragma GCC system_header
-#endif
-#define EMBEDSRC_NO_CXX
-#include "embedsrc/@name@.h"
-@includes@#include <string.h>
-
-const struct embedsrc_file v_mpg_@name@_files[] = {
-@entries@    {0, 0, 0}
-};
-const size_t v_mpg_@name@_count = @count@;
-
-const struct embedsrc_file *v_mpg_@name@_find(const char *name)
-{
-    size_t lo = 0, hi = @count@;
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        int c = strcmp(name, v_mpg_@name@_files[mid].name);
-        if (c == 0)
-            return &v_mpg_@name@_files[mid];
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return 0;
-}
-]])
-  file(CONFIGURE OUTPUT "${e_dir}/${name}.${e_ext}" @ONLY CONTENT [[
-#include "@name@.index.h"
-]])
-  target_sources("${e_owner}" PRIVATE "${e_dir}/${name}.${e_ext}")
-  get_target_property(headers "${target}" EMBEDSRC_HEADERS)
-  if(NOT "${inc}/bundle.h" IN_LIST headers)
-    set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/bundle.h")
+  set(source "${e_dir}${e_sub}/${name}.bundle.inc")
+  if(DEFINED arg_DEPENDS)
+    # A folder that the build makes is read when the build runs, after
+    # what makes it, and at every build, so that files added or dropped
+    # are followed. The program writes nothing when the files are as before.
+    foreach(g IN LISTS arg_GLOB)
+      list(APPEND options --glob "${g}")
+    endforeach()
+    foreach(x IN LISTS arg_EXCLUDE)
+      list(APPEND options --exclude "${x}")
+    endforeach()
+    # An output that is never made runs the program at every build.
+    set(stamp "${e_dir}${e_sub}/${name}.always")
+    set_source_files_properties("${stamp}" PROPERTIES SYMBOLIC TRUE)
+    set(touch "")
+    set(depends ${arg_DEPENDS})
+  else()
+    # Read again by every build, so that files added, removed or renamed
+    # show up without a configure by hand; each file's data compiles on
+    # its own, so a change to one re-embeds that file alone.
+    if(NOT DEFINED arg_GLOB)
+      set(arg_GLOB "*")
+    endif()
+    list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+    _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
+    # Matched as GLOB's patterns are, so "*" crosses "/".
+    if(DEFINED arg_EXCLUDE)
+      list(TRANSFORM arg_EXCLUDE PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+      _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
+      if(NOT "${excluded}" STREQUAL "")
+        list(REMOVE_ITEM names ${excluded})
+      endif()
+    endif()
+    set(files "")
+    set(depends "")
+    foreach(n IN LISTS names)
+      set(path "${folder}/${n}")
+      set(label "${arg_DIRECTORY}/${n}")
+      _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}")
+      # The script with which the build reads the folder again breaks on a
+      # quote and expands "${", "$ENV{" and "$CACHE{".
+      if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
+          "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
+          "\"\$ENV{\" or \"\$CACHE{\"; rename it")
+      endif()
+      # Files and symbolic links to them; links to folders are not followed.
+      _embedsrc_kind("${path}" kind size)
+      if(kind STREQUAL "a folder")
+        continue()
+      elseif(kind)
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\", "
+          "which is ${kind}: only a regular file can be read to its end")
+      endif()
+      # The name stays the same whatever else the folder holds.
+      string(SHA1 id "${n}")
+      string(SUBSTRING "${id}" 0 16 id)
+      _embedsrc_take(embedsrc_bundle "${target}" "${name}_${id}" "${path}")
+      _embedsrc_file("${name}_${id}" "${path}" "${label}" - FALSE TRUE)
+      string(APPEND files "${id} ${n}\n")
+      list(APPEND depends "${path}")
+    endforeach()
+    file(CONFIGURE OUTPUT "${e_dir}/${name}.files" CONTENT "@files@" @ONLY)
+    list(APPEND options --files "${e_dir}/${name}.files")
+    # After the step that checks the inputs, which a FIFO would hang.
+    list(APPEND depends "${e_dir}/${name}.files" "${e_dir}${e_sub}/sizes.stamp")
+    set(stamp "${e_dir}${e_sub}/${name}.stamp")
+    set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}")
   endif()
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/${name}.h")
+  # Before anything of the target compiles, as the headers are.
+  add_custom_command(OUTPUT "${stamp}"
+    BYPRODUCTS "${source}" ${headers}
+    COMMAND "${e_gen}" bundle "${name}" "${folder}" "${source}" "${inc}/${name}.h" ${options}
+    ${touch}
+    DEPENDS ${depends} ${e_genfiles}
+    COMMENT "Bundling ${arg_DIRECTORY} as ${name}"
+    VERBATIM)
+  target_sources("${e_step}" PRIVATE "${stamp}")
+  # A source of the target's own that includes the program's, so that it
+  # exists when the build is generated.
+  foreach(d IN LISTS e_dirs)
+    file(CONFIGURE OUTPUT "${d}/${name}.${e_ext}" CONTENT "#include \"${name}.bundle.inc\"\n")
+  endforeach()
+  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${name}.${e_ext}")
+  get_target_property(have "${target}" EMBEDSRC_HEADERS)
+  foreach(h IN ITEMS "${inc}/${name}.h" "${inc}/bundle.h" "${inc}/http.h")
+    if(NOT h IN_LIST have)
+      set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${h}")
+    endif()
+  endforeach()
 endfunction()
 
 # At the end of a folder that embeds, one step for each target there
@@ -834,21 +778,28 @@ function(_embedsrc_sizes)
   get_directory_property(hosts _embedsrc_hosts)
   foreach(host IN LISTS hosts)
     get_directory_property(dir "_embedsrc_dir_${host}")
+    get_directory_property(sub "_embedsrc_sub_${host}")
     get_directory_property(step "_embedsrc_step_${host}")
     get_directory_property(sizes "_embedsrc_sizes_${host}")
     get_directory_property(inputs "_embedsrc_inputs_${host}")
-    string(REGEX MATCHALL "_embedsrc_size\\([A-Za-z0-9_]+" headers "${sizes}")
-    list(TRANSFORM headers REPLACE "^_embedsrc_size\\((.*)" "${dir}/include/embedsrc/\\1.h")
-    file(CONFIGURE OUTPUT "${dir}/sizes.cmake" CONTENT "@sizes@" @ONLY)
-    add_custom_command(OUTPUT "${dir}/sizes.stamp"
+    get_directory_property(gen "_embedsrc_gen_${host}")
+    get_directory_property(genfiles "_embedsrc_genfiles_${host}")
+    # The variables: each line up to its first tab.
+    string(REGEX REPLACE "\t[^\n]*\n" ";" headers "${sizes}")
+    list(REMOVE_ITEM headers "")
+    list(TRANSFORM headers PREPEND "${dir}${sub}/include/embedsrc/")
+    list(TRANSFORM headers APPEND ".h")
+    file(CONFIGURE OUTPUT "${dir}/sizes.list" CONTENT "@sizes@" @ONLY)
+    # A stamp for each configuration, whose program it waits for, so that
+    # switching to a built one redoes nothing.
+    add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp"
       BYPRODUCTS ${headers}
-      COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}"
-              -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-      COMMAND "${CMAKE_COMMAND}" -E touch sizes.stamp
-      DEPENDS ${inputs} "${dir}/sizes.cmake" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-      WORKING_DIRECTORY "${dir}"
+      COMMAND "${gen}" headers "${dir}/sizes.list" "${CMAKE_CURRENT_SOURCE_DIR}"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
+      DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}
+      WORKING_DIRECTORY "${dir}${sub}"
       VERBATIM)
-    target_sources("${step}" PRIVATE "${dir}/sizes.stamp")
+    target_sources("${step}" PRIVATE "${dir}${sub}/sizes.stamp")
   endforeach()
 endfunction()
 
