@@ -140,7 +140,10 @@ public:
     using reference = entry;
 
     constexpr iterator() noexcept : f_(nullptr), m_(nullptr) {}
-    constexpr iterator(const ::embedsrc_file *f, const ::embedsrc_meta *const *m) noexcept : f_(f), m_(m) {}
+    constexpr iterator(const ::embedsrc_file *f, const ::embedsrc_meta *const *m) noexcept
+        : f_(f), m_(m)
+    {
+    }
     entry operator*() const noexcept { return entry(f_, *m_); }
     entry_ptr operator->() const noexcept { return entry_ptr(f_, *m_); }
     iterator &operator++() noexcept
@@ -181,7 +184,8 @@ private:
    points to the file, or to the folder's first entry. */
 class child {
 public:
-    constexpr child(const ::embedsrc_file *f, const ::embedsrc_meta *const *m, ::std::size_t skip) noexcept
+    constexpr child(const ::embedsrc_file *f, const ::embedsrc_meta *const *m,
+                    ::std::size_t skip) noexcept
         : f_(f), m_(m), skip_(skip)
     {
     }

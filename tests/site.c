@@ -41,18 +41,22 @@ const struct embedsrc_file v_mpg_site_files[] = {
     {"style.css", style, sizeof style - 1},
     {0, 0, 0}};
 
-static const struct embedsrc_meta m0 = {TEXT, "\"guide\"", 0, 0};
-static const struct embedsrc_meta m1 = {HTML, "\"docs\"", 0, 0};
-static const struct embedsrc_meta m2 = {TEXT, "\"empty\"", 0, 0};
-static const struct embedsrc_meta m3 = {TEXT, "\"img-txt\"", 0, 0};
-static const struct embedsrc_meta m4 = {"image/png", "\"deep-2\"", 0, 0};
-static const struct embedsrc_meta m5 = {"image/png", "\"z\"", 0, 0};
-static const struct embedsrc_meta m6 = {"image/png", "\"x\"", 0, 0};
-static const struct embedsrc_meta m7 = {"image/png", "\"logo\"", 0, 0};
-static const struct embedsrc_meta m8 = {TEXT, "\"y\"", 0, 0};
-static const struct embedsrc_meta m9 = {HTML, "\"d6LBbcukRp9CmWNwA8mL4XIrARXK9ZLhXxaDuOE16T4\"", index_gz, sizeof index_gz};
-static const struct embedsrc_meta m10 = {"text/css; charset=utf-8", "\"style\"", 0, 0};
-const struct embedsrc_meta *const v_mpg_site_meta[] = {
-    &m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, 0};
+/* Each file's metadata stands beside its data, and the index points to it. */
+static const struct embedsrc_meta m_guide = {TEXT, "\"guide\"", 0, 0};
+static const struct embedsrc_meta m_docs_index = {HTML, "\"docs\"", 0, 0};
+static const struct embedsrc_meta m_empty = {TEXT, "\"empty\"", 0, 0};
+static const struct embedsrc_meta m_img_txt = {TEXT, "\"img-txt\"", 0, 0};
+static const struct embedsrc_meta m_deep2 = {"image/png", "\"deep-2\"", 0, 0};
+static const struct embedsrc_meta m_z = {"image/png", "\"z\"", 0, 0};
+static const struct embedsrc_meta m_x = {"image/png", "\"x\"", 0, 0};
+static const struct embedsrc_meta m_logo = {"image/png", "\"logo\"", 0, 0};
+static const struct embedsrc_meta m_y = {TEXT, "\"y\"", 0, 0};
+static const struct embedsrc_meta m_index_html = {
+    HTML, "\"d6LBbcukRp9CmWNwA8mL4XIrARXK9ZLhXxaDuOE16T4\"", index_gz, sizeof index_gz};
+static const struct embedsrc_meta m_style = {"text/css; charset=utf-8", "\"style\"", 0, 0};
 
-const size_t v_mpg_site_count = 11;
+const struct embedsrc_meta *const v_mpg_site_meta[] = {
+    &m_guide, &m_docs_index, &m_empty, &m_img_txt, &m_deep2, &m_z,
+    &m_x, &m_logo, &m_y, &m_index_html, &m_style};
+
+const size_t v_mpg_site_count = sizeof v_mpg_site_meta / sizeof v_mpg_site_meta[0];

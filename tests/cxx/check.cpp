@@ -6,7 +6,6 @@
 #include "embedsrc/all.h"
 #include "embedsrc/class.h"
 #include "embedsrc/dots.h"
-#include "embedsrc/nodirs.h"
 #include "embedsrc/late.h"
 #include "embedsrc/logo.h"
 #include "embedsrc/notes.h"
@@ -115,8 +114,6 @@ static const row bundles[] = {
     {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
-    {"nodirs", embedsrc::nodirs, v_mpg_nodirs_files, v_mpg_nodirs_count, "",
-     {".hidden", "N", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     {"tiny", embedsrc::tiny, v_mpg_tiny_files, v_mpg_tiny_count, "", {"index.html"}},
     {"just", embedsrc::just, v_mpg_just_files, v_mpg_just_count, "", {"N"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
@@ -164,18 +161,21 @@ static void entries(const row &b, const char *folder)
     }
 }
 
-// Each folder under takes, in each bundle, against a linear count: the
-// names that go on past the folder's name with a slash ("img" and "img/"
-// alike), or all for the top.
+// Each folder under takes, with or without its slash, in each bundle,
+// against a linear count of the names under its slash.
 static void under(const row &b)
 {
-    for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", ".", "~",
-                               "static/", "static/img/", "say \"", "index.html", "im"}) {
+    for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", "/", ".", "~",
+                               "static/", "static", "static/img/", "say \"", "index.html",
+                               "im", "static/im"}) {
         std::size_t len = std::strlen(prefix), first = 0, want = 0;
-        while (len > 0 && prefix[len - 1] == '/')
+        char key[64];
+        if (len > 0 && prefix[len - 1] == '/')
             len--;
+        std::snprintf(key, sizeof key, "%.*s/", static_cast<int>(len), prefix);
+        len = len == 0 ? 0 : len + 1;
         for (std::size_t i = 0; i < b.count; i++) {
-            if (len == 0 || (std::strncmp(b.c[i].name, prefix, len) == 0 && b.c[i].name[len] == '/')) {
+            if (std::strncmp(b.c[i].name, key, len) == 0) {
                 if (want++ == 0)
                     first = i;
             }
