@@ -9,7 +9,8 @@
 # executable or any kind of library (an ALIAS names the target it stands
 # for), and may come from another directory. <file> must be a regular file
 # or a symbolic link to one: the configure stops on a folder, a FIFO or a
-# device, and so does the build if one takes the file's place later.
+# device, and so does the build if one takes the file's place later. A
+# link pointed at another file, even an older one, is embedded again.
 #
 # <file>
 #   Relative paths start at the calling directory's source folder. A file
@@ -53,42 +54,63 @@
 # embedsrc_bundle(<target> <name> DIRECTORY <folder> [GLOB <pattern>...]
 #                 [EXCLUDE <pattern>...] [PREFIX <text>]
 #                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>]
-#                 [NAMESPACE <ns>])
+#                 [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>]
+#                 [COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])
 #
 # Embeds every file under <folder> (relative to the calling directory's
 # source folder), at any depth, into <target>, with an index sorted by
 # name, and puts embedsrc/<name>.h on the target's include path. It
 # declares v_mpg_<name>_files (struct embedsrc_file entries of name, data
-# and size, ending with a null name), v_mpg_<name>_count and
-# v_mpg_<name>_find(name). An entry's name is the file's path under
-# <folder>, with "/" between parts. Symbolic links to files are embedded;
-# those to folders are not followed. The configure stops on a FIFO, a
-# socket, a device or a broken link, and on a name the build cannot carry,
-# naming it. The file set is read again by every build.
+# and size, ending with a null name), v_mpg_<name>_meta (for each entry a
+# struct embedsrc_meta of its content type, its strong ETag and its gzip
+# copy), v_mpg_<name>_count and v_mpg_<name>_find(name). An entry's name is
+# the file's path under <folder>, with "/" between parts. Symbolic links to
+# files are embedded; those to folders are not followed. A FIFO, a socket,
+# a device or a broken link stops the configure, or the build, naming it,
+# and so do a name the build cannot carry and a folder that holds the build
+# folder, which every build would change. The file set is read again by
+# every build.
 #
 # GLOB
 #   Only the files matching one of the patterns, as file(GLOB_RECURSE)
-#   matches <folder>/<pattern>: "*.html" reaches every depth.
+#   matches <folder>/<pattern>, with <folder> read as written: "*.html"
+#   reaches every depth.
 # EXCLUDE
 #   Leaves out the files matching one of the patterns, matched as GLOB's
-#   against names relative to <folder>, where "*" also crosses "/":
-#   "skip/*" leaves out a folder and "*.tmp" such files at every depth. A
-#   dotfile is embedded unless a pattern leaves it out.
+#   against names relative to <folder>, where "*" also crosses "/", and the
+#   folders matching one: "skip", "skip/" and "skip/*" leave out a folder,
+#   and "*.tmp" such files at every depth. A dotfile is embedded unless a
+#   pattern leaves it out.
 # PREFIX
 #   Text put before every entry's name: with PREFIX static/ the file
 #   index.html is found as static/index.html. The index stays sorted by the
 #   whole name, and the prefix is written into the names' literals as they
 #   are, with any byte.
+# DEPENDS
+#   Targets or files that make or change the folder, such as the step that
+#   builds a web UI into dist/. The folder may then not exist at configure:
+#   it is read when the build runs, after them, at every build, so that the
+#   first build holds every file and files that come and go are followed
+#   with no configure. Its data compiles as one source.
+# COMPRESS
+#   A gzip copy of each file where it pays: a file of COMPRESS_MIN_SIZE
+#   bytes (1024) or more, whose copy saves COMPRESS_MIN_SAVING percent (10)
+#   of it or more. The copies are the same bytes on every run and machine
+#   with the same zlib.
+# TYPES
+#   Content types for extensions, before the built-in table of the common
+#   web types: TYPES wasm=application/wasm md=text/markdown.
 # NAMESPACE
 #   The namespace of the C++ object, as for embedsrc_embed. From C++17 on
 #   the header holds an object <ns>::<name> with size(), the entries in
 #   index order for range-for, each with name() (a std::string_view),
-#   data(), size() and view(), find(std::string_view), which returns a
-#   pointer-like result that is nullptr when no entry has the name, and
-#   under(prefix), the range of the entries whose names start with prefix.
-#   Neither allocates. size() is not constant, as the header does not
-#   change when files come and go.
-# DEPENDS, ALIGN, SECTION
+#   data(), size(), view(), type(), etag() and gzip(), find(std::string_view),
+#   which returns a pointer-like result that is nullptr when no entry has
+#   the name, under(folder), the range of the entries in a folder at any
+#   depth, and list(folder), its files and folders. None allocates. size()
+#   is not constant, as the header does not change when files come and go.
+#   embedsrc/http.h answers HTTP requests from a bundle.
+# ALIGN, SECTION
 #   As for embedsrc_embed, for each file.
 #
 #   embedsrc_bundle(server site DIRECTORY site GLOB *.html *.css
@@ -219,25 +241,47 @@ function(_embedsrc_take fn target name file)
   _embedsrc_taken("${name}" "${target}")
 endfunction()
 
-# A path the build files can carry whole, for the generator at hand, or the
-# configure stops naming it by label, which is tested too, as the caller
-# wrote it: making a path absolute turns "\" into "/". CMake splits lists
-# at ";", a line feed ends a line of either build file, "|" separates
-# Ninja's dependencies and make's order-only ones, and make ends a name at
-# a tab, reads ":" as a rule, "x(y)" as an archive member and drops a
-# trailing blank.
-function(_embedsrc_path fn what label path)
-  if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(bad "[;\\\n|\t:]|[(][^/]*[)]$| $")
-    set(rule "\";\", \"\\\", \"|\", \":\", a tab, a line feed, a trailing blank or a final \"(...)\"")
-  else()
-    set(bad "[;\\\n|]")
-    set(rule "\";\", \"\\\", \"|\" or a line feed")
+# Whether the build files can name the file at path as it is, into link
+# in the caller, or the configure stops naming it by label, as the caller
+# wrote it. CMake splits lists at ";" and turns "\" into "/" in a path. It
+# writes "$", "#" and blanks escaped for make and Ninja, but leaves as they
+# are the globs "[", "?", "*" and "{", which make and the shell expand,
+# "$(X)", which both read as a variable, ":", a tab, a trailing blank and a
+# final "(...)", which make reads as rules, "|", a carriage return and a
+# line feed, which break both files, and an unpaired bracket, which pairs
+# across the items of CMake's lists. Such a file reaches the build through
+# a link of a plain name, unless the build makes it (made), and so must
+# wait for the name itself, or links are not to be had, as on Windows.
+function(_embedsrc_path fn what label path made)
+  if("${label}${path}" MATCHES "[;\\]")
+    message(FATAL_ERROR "${fn}: ${what} \"${label}\": CMake cannot carry a file name "
+      "with \";\" or \"\\\"; rename it")
   endif()
-  if("${label}${path}" MATCHES "${bad}")
-    message(FATAL_ERROR "${fn}: ${what} \"${label}\": the ${CMAKE_GENERATOR} build "
-      "cannot carry a file name with ${rule}; rename it")
+  set(link FALSE)
+  if(path MATCHES "[][?*{$:|\t\r\n]|[(][^/]*[)]$| $")
+    if(NOT made)
+      get_property(made SOURCE "${path}" PROPERTY GENERATED)
+    endif()
+    if(made OR NOT CMAKE_HOST_UNIX)
+      message(FATAL_ERROR "${fn}: ${what} \"${label}\": the build files can name a file "
+        "with \"[\", \"]\", \"?\", \"*\", \"{\", \"$\", \":\", \"|\", a tab, a carriage "
+        "return, a line feed, a trailing blank or a final \"(...)\" only through a link, "
+        "which a file that the build makes, or any file on Windows, cannot have; rename it")
+    endif()
+    set(link TRUE)
   endif()
+  set(link ${link} PARENT_SCOPE)
+endfunction()
+
+# A path for a command line into out: path, or a link to it at link when
+# the shell would read it as a pattern or an expansion, which CMake does
+# not quote.
+function(_embedsrc_plain path link out)
+  if(path MATCHES "[][?*{$]")
+    file(CREATE_LINK "${path}" "${link}" SYMBOLIC)
+    set(path "${link}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
 # The usage of function fn, into out.
@@ -246,24 +290,156 @@ function(_embedsrc_usage fn out)
 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE])")
   set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
 [GLOB <pattern>...] [EXCLUDE <pattern>...] [PREFIX <text>] [DEPENDS <target-or-file>...] \
-[ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>])")
+[ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>] \
+[COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])")
   set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
   set(${out} "${usage_${fn}}" PARENT_SCOPE)
 endfunction()
 
+# The edit distance of a and b, into out.
+function(_embedsrc_edits a b out)
+  string(LENGTH "${a}" m)
+  string(LENGTH "${b}" n)
+  set(prev "")
+  foreach(j RANGE ${n})
+    list(APPEND prev ${j})
+  endforeach()
+  foreach(i RANGE 1 ${m})
+    math(EXPR at "${i} - 1")
+    string(SUBSTRING "${a}" ${at} 1 c)
+    set(row ${i})
+    foreach(j RANGE 1 ${n})
+      math(EXPR at "${j} - 1")
+      string(SUBSTRING "${b}" ${at} 1 d)
+      list(GET prev ${at} best)
+      if(NOT "${c}" STREQUAL "${d}")
+        math(EXPR best "${best} + 1")
+      endif()
+      list(GET prev ${j} up)
+      list(GET row ${at} left)
+      foreach(e ${up} ${left})
+        if(e LESS best)
+          math(EXPR best "${e} + 1")
+        endif()
+      endforeach()
+      list(APPEND row ${best})
+    endforeach()
+    set(prev ${row})
+  endforeach()
+  list(GET prev ${n} d)
+  set(${out} ${d} PARENT_SCOPE)
+endfunction()
+
+# The keyword of keys that word stands for, into out, or "": a keyword in
+# another case, or, in capitals, within two edits of one.
+function(_embedsrc_typo word keys out)
+  string(TOUPPER "${word}" up)
+  set(near "")
+  if(up IN_LIST keys)
+    set(near "${up}")
+  elseif(word MATCHES "^[A-Z_]+$")
+    string(LENGTH "${word}" m)
+    foreach(k IN LISTS keys)
+      string(LENGTH "${k}" n)
+      math(EXPR gap "${m} - ${n}")
+      if(gap GREATER -3 AND gap LESS 3)
+        _embedsrc_edits("${word}" "${k}" d)
+        if(d LESS_EQUAL 2)
+          set(near "${k}")
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${near}" PARENT_SCOPE)
+endfunction()
+
 # The keywords and the count of arguments: the caller's error for anything
-# else.
-function(_embedsrc_args fn what need argc unparsed missing)
+# else. cmake_parse_arguments takes a misspelt keyword after a keyword for
+# a value, so a value of the caller's (arg_<key> for each of keys) that is
+# spelt as a keyword or an option, or nearly, is refused too.
+function(_embedsrc_args fn what need argc unparsed missing keys options)
+  set(all ${keys} ${options})
   if(argc LESS need)
     _embedsrc_usage(${fn} usage)
     message(FATAL_ERROR "${fn}: expected ${usage}")
   endif()
   if(NOT "${unparsed}" STREQUAL "")
     list(GET unparsed 0 word)
-    message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}")
+    _embedsrc_typo("${word}" "${all}" near)
+    if(near)
+      set(near ": did you mean ${near}?")
+    endif()
+    message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}${near}")
   endif()
   foreach(key IN LISTS missing)
     message(FATAL_ERROR "${fn}: ${key} needs a value for ${what}")
+  endforeach()
+  foreach(key IN LISTS keys)
+    foreach(value IN LISTS arg_${key})
+      string(TOUPPER "${value}" up)
+      if(value MATCHES "^[A-Za-z_]+$" AND (up IN_LIST all OR value STREQUAL up))
+        _embedsrc_typo("${value}" "${all}" near)
+        if(near)
+          message(FATAL_ERROR "${fn}: \"${value}\", a value of ${key} for ${what}, is "
+            "spelt like a keyword: did you mean ${near}? Write a file so named as "
+            "./${value}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The DEPENDS of a call (arg_DEPENDS) that are neither targets nor files
+# yet, for the check at the end of the configure, when every target is
+# known: a name that nothing makes would stop only the build, with make's
+# or Ninja's message.
+function(_embedsrc_depends fn what)
+  foreach(d IN LISTS arg_DEPENDS)
+    get_filename_component(path "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(TARGET "${d}" OR d MATCHES "[$]<" OR EXISTS "${path}")
+      continue()
+    endif()
+    get_property(n GLOBAL PROPERTY _embedsrc_depends)
+    if("${n}" STREQUAL "")
+      set(n 0)
+      cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _embedsrc_made)
+    endif()
+    math(EXPR n "${n} + 1")
+    set_property(GLOBAL PROPERTY _embedsrc_depends ${n})
+    set_property(GLOBAL PROPERTY "_embedsrc_depends_${n}" "${fn}" "${what}"
+                 "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "${d}")
+  endforeach()
+endfunction()
+
+# At the end of the configure: each DEPENDS kept is a target, one
+# imported where its call is, or a file that exists or that a rule
+# makes, in the source or build folder of its call. A file under the build
+# folder may also be one that file(GENERATE) writes, known only later.
+function(_embedsrc_made)
+  get_property(n GLOBAL PROPERTY _embedsrc_depends)
+  foreach(i RANGE 1 ${n})
+    get_property(entry GLOBAL PROPERTY "_embedsrc_depends_${i}")
+    list(POP_FRONT entry fn what src bin d)
+    get_directory_property(imported DIRECTORY "${src}" IMPORTED_TARGETS)
+    if(TARGET "${d}" OR d IN_LIST imported)
+      continue()
+    endif()
+    set(made FALSE)
+    foreach(base "${src}" "${bin}")
+      get_filename_component(path "${d}" ABSOLUTE BASE_DIR "${base}")
+      get_property(generated SOURCE "${path}" DIRECTORY "${src}" PROPERTY GENERATED)
+      if(generated OR EXISTS "${path}")
+        set(made TRUE)
+      endif()
+    endforeach()
+    cmake_path(IS_ABSOLUTE d absolute)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${d}" NORMALIZE below)
+    if(NOT made AND NOT (absolute AND below))
+      message(FATAL_ERROR "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a "
+        "target nor a file that exists or that a rule of the build makes: name the "
+        "target, or the file a custom command makes")
+    endif()
   endforeach()
 endfunction()
 
@@ -518,42 +694,64 @@ function(_embedsrc_file variable input label ns runtime bundled)
   endforeach()
   target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
 
-  # The tool runs through the shell, and CMake quotes its arguments against
-  # every special character but "[", "?" and "{", with which the shell
-  # would glob or expand the name into another file's. Such a file reaches
-  # the tool through a link of a plain name.
-  set(arg "${input}")
-  if(CMAKE_HOST_UNIX AND input MATCHES "[[?{]")
-    set(arg "${e_dir}/${variable}.input")
+  # A name that the build files cannot carry (see _embedsrc_path) reaches
+  # the tool and the build through a link of a plain name, which make and
+  # Ninja follow to the file's time, and is shown with "?" for what a
+  # build file or the terminal would read.
+  set(dep "${input}")
+  set(shown "${label}")
+  if(link)
+    set(dep "${e_dir}/${variable}.input")
     file(RELATIVE_PATH to "${e_dir}" "${input}")
-    file(CREATE_LINK "${to}" "${arg}" SYMBOLIC)
+    file(CREATE_LINK "${to}" "${dep}" SYMBOLIC)
+    string(REGEX REPLACE "[^ -#%-~]" "?" shown "${label}")
+  endif()
+  # make and Ninja follow a symbolic link to its file's time, so a link
+  # pointed at another file, older than the data, would change nothing.
+  # The step that writes the headers runs at every build where there are
+  # links, and writes where each leads into a stamp, which changes only
+  # when the link does.
+  set(stamp "")
+  file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
+  if(IS_SYMLINK "${input}")
+    set(stamp "${e_dir}${e_sub}/${variable}.target")
+    file(REAL_PATH "${input}" to)
+    file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
+    file(RELATIVE_PATH to "${from}" "${to}")
+    foreach(d IN LISTS e_dirs)
+      file(CONFIGURE OUTPUT "${d}/${variable}.target" CONTENT "@to@" @ONLY)
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
   add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
-    COMMAND "${e_tool}" "${variable}" "${arg}" "${e_dir}${e_sub}/${variable}.inc"
-    DEPENDS "${input}" ${e_toolfiles} ${arg_DEPENDS}
-    COMMENT "Embedding ${label} as v_mpg_${variable}"
+    COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
+    DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${arg_DEPENDS}
+    COMMENT "Embedding ${shown} as v_mpg_${variable}"
     VERBATIM)
   target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
 
-  # For the step that writes the host's headers: the input last, as it may
-  # hold a tab.
-  file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
+  # For the step that writes the host's headers, and where a link leads:
+  # the input last, as it may hold a tab, and a line feed written "\n", as
+  # no name holds a backslash.
   if(runtime)
     set(runtime 1)
   else()
     set(runtime 0)
   endif()
+  string(REPLACE "\n" "\\n" rel "${rel}")
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
     "${variable}\t${ns}\t${runtime}\t${rel}\n")
-  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${arg_DEPENDS})
+  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${dep}" ${arg_DEPENDS})
 endfunction()
 
 function(embedsrc_embed)
   cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE" "ALIGN;SECTION;NAMESPACE" "DEPENDS")
-  # Looked into only for a call that is wrong, as thousands of calls are not.
-  if(ARGC LESS 3 OR DEFINED arg_UNPARSED_ARGUMENTS OR DEFINED arg_KEYWORDS_MISSING_VALUES)
+  # Looked into only for a call that is wrong or has keywords, as
+  # thousands of calls have neither.
+  if(NOT ARGC EQUAL 3)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}")
+                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
+    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
   endif()
   set(variable "${ARGV1}")
   get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -561,12 +759,18 @@ function(embedsrc_embed)
   _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")
   _embedsrc_cxx_namespace(embedsrc_embed "${variable}" "${arg_NAMESPACE}" ns)
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
-  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${input}")
   _embedsrc_kind("${input}" kind size)
   if(kind AND NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
     message(FATAL_ERROR "embedsrc_embed: \"${ARGV2}\", to embed as v_mpg_${variable}, is "
       "${kind}: only a regular file can be read to its end")
-  elseif(kind AND NOT DEFINED arg_DEPENDS)
+  endif()
+  set(made "${kind}")
+  if(DEFINED arg_DEPENDS)
+    set(made TRUE)
+  endif()
+  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${input}"
+                 "${made}")
+  if(kind AND NOT DEFINED arg_DEPENDS)
     _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   endif()
   if("${ns}" STREQUAL "")
@@ -579,21 +783,38 @@ endfunction()
 
 # The names of the files under folder that match patterns, relative to
 # it and sorted, into out. A name that holds ";" comes back from the glob
-# in pieces, and a list cannot hold it whole: the configure stops naming
-# it, under the caller's arg_DIRECTORY. The glob keeps "\" only when it is
-# not asked for relative names.
+# in pieces, and one with an unpaired bracket would pair with the next
+# name's, as CMake's lists pair them across items: the brackets are set
+# apart as "//L" and "//R" while the list is split, as "//" is in no path
+# the glob returns. The configure stops on either name, naming it under
+# the caller's arg_DIRECTORY. The glob keeps "\" only when it is not asked
+# for relative names.
 function(_embedsrc_glob bundle folder patterns out)
   file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+  string(REPLACE "[" "//L" found "${found}")
+  string(REPLACE "]" "//R" found "${found}")
   string(LENGTH "${folder}/" skip)
   set(names "")
   set(whole "")
   foreach(piece IN LISTS found)
+    string(REPLACE "//L" "[" piece "${piece}")
+    string(REPLACE "//R" "]" piece "${piece}")
     string(FIND "${piece}" "${folder}/" at)
     if(at EQUAL 0)
       if(whole MATCHES ";")
         break()
       endif()
       string(SUBSTRING "${piece}" ${skip} -1 whole)
+      if(whole MATCHES "[][]")
+        string(REGEX REPLACE "[^[]" "" open "${whole}")
+        string(REGEX REPLACE "[^]]" "" shut "${whole}")
+        string(REPLACE "]" "[" shut "${shut}")
+        if(NOT open STREQUAL shut)
+          message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold "
+            "\"${arg_DIRECTORY}/${whole}\": a CMake list cannot carry a file name with "
+            "an unpaired \"[\" or \"]\"; rename it")
+        endif()
+      endif()
       list(APPEND names "${whole}")
     else()
       string(APPEND whole "\;${piece}")
@@ -609,12 +830,45 @@ function(_embedsrc_glob bundle folder patterns out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+# The folder of a bundle, named label in messages. The script with which
+# the build reads it again must carry its path, and so must the list of
+# its patterns. It must not hold a build folder, whose files change with
+# every build, so that each build would find the bundle changed: Ninja
+# would run CMake again for ever, make would meet a cycle.
+function(_embedsrc_folder bundle folder label)
+  if(folder MATCHES "[\";]|[$](ENV|CACHE)?[{]")
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle}: the build's check of the folder "
+      "cannot carry a path with \";\", a quote, \"\${\", \"\$ENV{\" or \"\$CACHE{\", as "
+      "\"${label}\" has; rename it")
+  endif()
+  string(REGEX REPLACE "[^[]" "" open "${folder}")
+  string(REGEX REPLACE "[^]]" "" shut "${folder}")
+  string(REPLACE "]" "[" shut "${shut}")
+  if(NOT open STREQUAL shut)
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle}: a CMake list cannot carry a "
+      "path with an unpaired \"[\" or \"]\", as \"${label}\" has; rename it")
+  endif()
+  file(REAL_PATH "${folder}" real)
+  foreach(b "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+    file(REAL_PATH "${b}" b)
+    cmake_path(IS_PREFIX real "${b}" NORMALIZE inside)
+    if(inside)
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle}: \"${label}\" holds the "
+        "build folder \"${b}\", whose files change with every build: bundle a folder "
+        "that does not hold it, or build in a folder outside it")
+    endif()
+  endforeach()
+endfunction()
+
 function(embedsrc_bundle)
   cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS"
     "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING"
     "GLOB;EXCLUDE;DEPENDS;TYPES")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                 "${arg_KEYWORDS_MISSING_VALUES}")
+                 "${arg_KEYWORDS_MISSING_VALUES}"
+                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES"
+                 COMPRESS)
+  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
@@ -628,6 +882,7 @@ function(embedsrc_bundle)
       "if the build makes it, name in DEPENDS the target or file that makes it")
   endif()
   _embedsrc_setup(embedsrc_bundle "bundle ${name}")
+  _embedsrc_folder("${name}" "${folder}" "${arg_DIRECTORY}")
 
   # What the program that writes the bundle is told besides the folder.
   set(options "")
@@ -702,11 +957,19 @@ function(embedsrc_bundle)
     if(NOT DEFINED arg_GLOB)
       set(arg_GLOB "*")
     endif()
-    list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+    # The folder's own path is matched as it is written: "[", "?" and "*"
+    # each stand in a bracket of their own.
+    string(REGEX REPLACE "([[?*])" "[\\1]" literal "${folder}")
+    list(TRANSFORM arg_GLOB PREPEND "${literal}/" OUTPUT_VARIABLE patterns)
     _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
     # Matched as GLOB's patterns are, so "*" crosses "/".
     if(DEFINED arg_EXCLUDE)
-      list(TRANSFORM arg_EXCLUDE PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
+      # A pattern that names a folder leaves out what it holds.
+      set(patterns "")
+      foreach(x IN LISTS arg_EXCLUDE)
+        string(REGEX REPLACE "/+$" "" x "${x}")
+        list(APPEND patterns "${literal}/${x}" "${literal}/${x}/*")
+      endforeach()
       _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
       if(NOT "${excluded}" STREQUAL "")
         list(REMOVE_ITEM names ${excluded})
@@ -717,7 +980,7 @@ function(embedsrc_bundle)
     foreach(n IN LISTS names)
       set(path "${folder}/${n}")
       set(label "${arg_DIRECTORY}/${n}")
-      _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}")
+      _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}" FALSE)
       # The script with which the build reads the folder again breaks on a
       # quote and expands "${", "$ENV{" and "$CACHE{".
       if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
@@ -738,8 +1001,14 @@ function(embedsrc_bundle)
       string(SUBSTRING "${id}" 0 16 id)
       _embedsrc_take(embedsrc_bundle "${target}" "${name}_${id}" "${path}")
       _embedsrc_file("${name}_${id}" "${path}" "${label}" - FALSE TRUE)
-      string(APPEND files "${id} ${n}\n")
-      list(APPEND depends "${path}")
+      string(REPLACE "\n" "\\n" line "${id} ${n}")
+      string(APPEND files "${line}\n")
+      # Through its link, for a name the build files cannot carry.
+      if(link)
+        list(APPEND depends "${e_dir}/${name}_${id}.input")
+      else()
+        list(APPEND depends "${path}")
+      endif()
     endforeach()
     file(CONFIGURE OUTPUT "${e_dir}/${name}.files" CONTENT "@files@" @ONLY)
     list(APPEND options --files "${e_dir}/${name}.files")
@@ -749,9 +1018,10 @@ function(embedsrc_bundle)
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}")
   endif()
   # Before anything of the target compiles, as the headers are.
+  _embedsrc_plain("${folder}" "${e_dir}/${name}.folder" plain)
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS "${source}" ${headers}
-    COMMAND "${e_gen}" bundle "${name}" "${folder}" "${source}" "${inc}/${name}.h" ${options}
+    COMMAND "${e_gen}" bundle "${name}" "${plain}" "${source}" "${inc}/${name}.h" ${options}
     ${touch}
     DEPENDS ${depends} ${e_genfiles}
     COMMENT "Bundling ${arg_DIRECTORY} as ${name}"
@@ -790,11 +1060,19 @@ function(_embedsrc_sizes)
     list(TRANSFORM headers PREPEND "${dir}${sub}/include/embedsrc/")
     list(TRANSFORM headers APPEND ".h")
     file(CONFIGURE OUTPUT "${dir}/sizes.list" CONTENT "@sizes@" @ONLY)
+    # With links among the inputs, the step has an output that it never
+    # writes, so that it runs at every build.
+    get_directory_property(stamps "_embedsrc_stamps_${host}")
+    set(always "")
+    if(NOT "${stamps}" STREQUAL "")
+      set(always "${dir}${sub}/links.check")
+    endif()
     # A stamp for each configuration, whose program it waits for, so that
     # switching to a built one redoes nothing.
-    add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp"
-      BYPRODUCTS ${headers}
-      COMMAND "${gen}" headers "${dir}/sizes.list" "${CMAKE_CURRENT_SOURCE_DIR}"
+    _embedsrc_plain("${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/source" source)
+    add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp" ${always}
+      BYPRODUCTS ${headers} ${stamps}
+      COMMAND "${gen}" headers "${dir}/sizes.list" "${source}"
       COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
       DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}
       WORKING_DIRECTORY "${dir}${sub}"

@@ -318,11 +318,22 @@ bool parse(int argc, char **argv, int i, options &o)
     return true;
 }
 
+// A line of a list as the CMake helper writes it: a line feed of a name
+// as "\\n". A name never holds a backslash, which CMake reads as a slash.
+std::string unescape(std::string line)
+{
+    for (size_t at = line.find("\\n"); at != std::string::npos; at = line.find("\\n", at + 1))
+        line.replace(at, 2, "\n");
+    return line;
+}
+
 // embedsrc-gen headers <list> <source-folder>: for CMake's step that
 // writes a folder's headers before anything there compiles. Each line of
 // the list is an embedding: variable, namespace asked for ("-" for no C++
 // object), 1 for a runtime size, and the input relative to the source folder, separated by
-// tabs (the input last, so that it may hold tabs).
+// tabs (the input last, so that it may hold tabs), and a line feed in it
+// written "\\n". Beside each header of a
+// link, <variable>.target says where it leads.
 int headers(const char *list, const fs::path &source)
 {
     std::string text;
@@ -333,7 +344,7 @@ int headers(const char *list, const fs::path &source)
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(at, end - at);
+        std::string line = unescape(text.substr(at, end - at));
         at = end + 1;
         size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
         if (t3 == std::string::npos)
@@ -352,6 +363,14 @@ int headers(const char *list, const fs::path &source)
             return fail("cannot read \"" + input.string() + "\"");
         if ((asked != "-" && !cxx_namespace(v, asked, ns)) ||
             !update("include/embedsrc/" + v + ".h", header_text(v, size, ns, runtime)))
+            return 1;
+        // make and Ninja see a symbolic link by its file's time, so a link
+        // pointed at an older file would change nothing: where it leads is
+        // kept in a stamp that the embedding waits for.
+        if (fs::is_symlink(input) &&
+            !update(v + ".target", fs::canonical(input)
+                                       .lexically_relative(fs::canonical(source))
+                                       .generic_u8string()))
             return 1;
     }
     return 0;
@@ -508,7 +527,7 @@ bool listed(const std::string &list, const fs::path &folder, std::vector<entry> 
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(at, end - at);
+        std::string line = unescape(text.substr(at, end - at));
         at = end + 1;
         size_t sp = line.find(' ');
         if (sp == std::string::npos)

@@ -1,10 +1,12 @@
 # What the helper says about its inputs, with one generator. Calls that
 # must stop the configure, each with the texts its message must hold: a
 # bundle file holding ";", too few arguments, an input that nothing makes,
-# a device, a FIFO, a SECTION that is not a section name. Calls that must
-# build: an input written by file(GENERATE) and named in DEPENDS, and
-# SECTION values that are names, among them the README's, which must
-# still be a section of the linked program. Then the build's own checks,
+# a device, a FIFO, a SECTION that is not a section name, misspelt
+# keywords, a DEPENDS that nothing makes, and bundles of a folder that
+# holds the build folder. Calls that must build: an input written by
+# file(GENERATE) and named in DEPENDS, one whose DEPENDS target comes from
+# a folder added later, and SECTION values that are names, among them the
+# README's, which must still be a section of the linked program. Then the build's own checks,
 # each bounded by a timeout so that a hang fails: an input that its
 # DEPENDS did not make is named with its variable, and a bundle file that
 # became a FIFO stops the build.
@@ -52,7 +54,13 @@ set(cases
   "dash|embedsrc_embed(app x in.bin SECTION a-b)|SECTION \"a-b\""
   "blank|embedsrc_embed(app x in.bin SECTION \"a b\")|SECTION \"a b\""
   "comma|embedsrc_embed(app x in.bin SECTION .data,x)|SECTION \".data,x\""
-  "digit|embedsrc_embed(app x in.bin SECTION 1st)|SECTION \"1st\"")
+  "digit|embedsrc_embed(app x in.bin SECTION 1st)|SECTION \"1st\""
+  "typo in a list|embedsrc_bundle(app site DIRECTORY site GLOB *.txt EXLUDE sub/*)|embedsrc_bundle|\"EXLUDE\"|did you mean EXCLUDE?"
+  "keyword in lower case|embedsrc_bundle(app site DIRECTORY site EXCLUDE *.map prefix static/)|embedsrc_bundle|did you mean PREFIX?"
+  "typo of an option|embedsrc_embed(app x in.bin DEPENDS gen RUNTIMESIZE)|embedsrc_embed|did you mean RUNTIME_SIZE?"
+  "unknown keyword|embedsrc_embed(app x in.bin ALIGN 16 SECTON x)|\"SECTON\"|did you mean SECTION?"
+  "nothing makes DEPENDS|embedsrc_embed(app x in.bin DEPENDS nothing_makes_it)|embedsrc_embed|DEPENDS \"nothing_makes_it\" of v_mpg_x"
+  "build folder in the bundle|embedsrc_bundle(app site DIRECTORY \${CMAKE_CURRENT_BINARY_DIR})|embedsrc_bundle|holds the build folder")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")
   list(POP_FRONT c label call)
@@ -65,11 +73,22 @@ foreach(c IN LISTS cases)
 endforeach()
 file(REMOVE "${p}/site/semi;colon.txt")
 
+# An in-tree build of a bundle of its own folder, which would loop.
+project("embedsrc_bundle(app site DIRECTORY .)" "${nothing}")
+denied("${CMAKE_COMMAND}" -S "${p}" -B "${p}/build" ${use})
+says("${out}" "\".\" holds the build folder")
+file(REMOVE_RECURSE "${p}/build")
+
 # file(GENERATE) writes its file when the configure ends, after the call;
 # DEPENDS says a rule of the build stands for it.
+# A target named in DEPENDS may come from a folder added after the call,
+# and a value in lower case that is no keyword is a value.
+file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\n")
 project([[
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/made.txt CONTENT "written by file(GENERATE)")
 embedsrc_embed(app made ${PROJECT_BINARY_DIR}/made.txt DEPENDS ${PROJECT_BINARY_DIR}/made.txt)
+embedsrc_embed(app later in.bin DEPENDS blob)
+add_subdirectory(sub)
 ]] [[
 #include "embedsrc/made.h"
 #include <stdio.h>

@@ -161,14 +161,21 @@ static void entries(const row &b, const char *folder)
     }
 }
 
-// Each prefix under takes, in each bundle, against a linear count.
+// Each folder under takes, with or without its slash, in each bundle,
+// against a linear count of the names under its slash.
 static void under(const row &b)
 {
-    for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", ".", "~",
-                               "static/", "static/img/", "say \"", "index.html"}) {
+    for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", "/", ".", "~",
+                               "static/", "static", "static/img/", "say \"", "index.html",
+                               "im", "static/im"}) {
         std::size_t len = std::strlen(prefix), first = 0, want = 0;
+        char key[64];
+        if (len > 0 && prefix[len - 1] == '/')
+            len--;
+        std::snprintf(key, sizeof key, "%.*s/", static_cast<int>(len), prefix);
+        len = len == 0 ? 0 : len + 1;
         for (std::size_t i = 0; i < b.count; i++) {
-            if (std::strncmp(b.c[i].name, prefix, len) == 0) {
+            if (std::strncmp(b.c[i].name, key, len) == 0) {
                 if (want++ == 0)
                     first = i;
             }
