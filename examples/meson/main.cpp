@@ -8,16 +8,18 @@
 int main(int argc, char **argv)
 {
     if (argc == 2) {
-        const embedsrc_file *file = v_mpg_site_find(argv[1]);
+        auto file = embedsrc::site.find(argv[1]);
         if (!file) {
             std::fprintf(stderr, "%s: no such file\n", argv[1]);
             return 1;
         }
-        return std::fwrite(file->data, 1, file->size, stdout) != file->size ||
+        return std::fwrite(file->data(), 1, file->size(), stdout) != file->size() ||
                std::fflush(stdout) != 0;
     }
-    std::printf("logo %d\n", v_mpg_logo_size);
-    for (size_t i = 0; i < v_mpg_site_count; i++)
-        std::printf("%s %zu\n", v_mpg_site_files[i].name, v_mpg_site_files[i].size);
+    static_assert(embedsrc::logo.size() == v_mpg_logo_size, "the size is a constant");
+    std::printf("logo %zu\n", embedsrc::logo.size());
+    for (const auto &entry : embedsrc::site)
+        std::printf("%.*s %zu\n", static_cast<int>(entry.name().size()), entry.name().data(),
+                    entry.size());
     return std::fflush(stdout) != 0;
 }

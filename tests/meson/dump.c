@@ -1,10 +1,12 @@
 /* dump <variable>: writes the bytes of that embedding; dump <bundle>:
    lists its entries, a name and a size a line, in index order; dump
    <bundle> <name>: writes that entry. Fails for a name that is not there.
-   Compiled as C, and as C++ through dump.cpp. */
+   Compiled as C, and as C++ through dump.cpp, where it reads the files
+   through the C++ objects. */
 #include "big.h"
 #include "empty.h"
 #include "logo.h"
+#include "named.h"
 #include "rt.h"
 #include "site.h"
 #include "web.h"
@@ -19,6 +21,8 @@
 #ifdef __cplusplus
 static_assert(v_mpg_logo_size == 379 && sizeof v_mpg_logo == 380, "the logo's size");
 static_assert(sizeof v_mpg_big == v_mpg_big_size + 1, "the big file's size");
+static_assert(embedsrc::logo.size() == 379 && app::assets::named.size() == 379,
+              "the objects' sizes");
 #else
 _Static_assert(v_mpg_logo_size == 379 && sizeof v_mpg_logo == 380, "the logo's size");
 _Static_assert(sizeof v_mpg_big == v_mpg_big_size + 1, "the big file's size");
@@ -28,6 +32,21 @@ static int put(const unsigned char *data, size_t size)
 {
     return fwrite(data, 1, size, stdout) != size || fflush(stdout) != 0;
 }
+
+#ifdef __cplusplus
+/* The same through a bundle's object. */
+static int bundle(const embedsrc::bundle::files &files, const char *name)
+{
+    if (!name) {
+        for (const auto &entry : files)
+            printf("%.*s %lu\n", static_cast<int>(entry.name().size()), entry.name().data(),
+                   static_cast<unsigned long>(entry.size()));
+        return fflush(stdout) != 0;
+    }
+    auto f = files.find(name);
+    return f ? put(f->data(), f->size()) : 1;
+}
+#endif
 
 static int bundle(const struct embedsrc_file *files, size_t count,
                   const struct embedsrc_file *(*find)(const char *), const char *name)
@@ -47,6 +66,19 @@ int main(int argc, char **argv)
 {
     const char *what = argc > 1 ? argv[1] : "";
     const char *name = argc > 2 ? argv[2] : NULL;
+#ifdef __cplusplus
+    if (!strcmp(what, "named"))
+        return put(app::assets::named.data(), app::assets::named.size());
+    if (!strcmp(what, "rt"))
+        return put(embedsrc::rt.data(), embedsrc::rt.size());
+    if (!strcmp(what, "site"))
+        return bundle(embedsrc::site, name);
+    if (!strcmp(what, "web"))
+        return bundle(ui::web, name);
+#else
+    if (!strcmp(what, "named"))
+        return put(v_mpg_named, v_mpg_named_size);
+#endif
     if (!strcmp(what, "logo"))
         return put(v_mpg_logo, v_mpg_logo_size);
     if (!strcmp(what, "big"))
