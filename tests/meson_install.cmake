@@ -3,9 +3,11 @@
 # embedsrc.pc land where the CMake install puts them, and nothing else; the
 # tool converts, and the page is the one in src/, gzipped the same by every
 # build. Then examples/meson, with no subproject, builds against the
-# installed copy, found by pkg-config and on the PATH.
+# installed copy, found by pkg-config and on the PATH. Given the CMake
+# build, its install has the same embedsrc.pc, but for the prefix, and the
+# same shared headers.
 #
-#   cmake -DSOURCE=<repo> -DWORK=<scratch> -P meson_install.cmake
+#   cmake -DSOURCE=<repo> -DWORK=<scratch> [-DBUILD=<cmake build>] -P meson_install.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
@@ -54,4 +56,18 @@ run("${found_meson}" compile -C "${WORK}/example.build")
 run("${WORK}/example.build/app")
 if(NOT out STREQUAL "logo 379\nindex.html 114\nstyle.css 20\n")
   message(FATAL_ERROR "the example built against the installed embedsrc printed\n${out}")
+endif()
+
+if(BUILD)
+  set(cmade "${WORK}/cmake-prefix")
+  run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${cmade}")
+  foreach(f include/embedsrc/bundle.h include/embedsrc/http.h)
+    run("${CMAKE_COMMAND}" -E compare_files "${cmade}/${f}" "${dest}/${f}")
+  endforeach()
+  file(READ "${dest}/share/pkgconfig/embedsrc.pc" want)
+  file(READ "${cmade}/share/pkgconfig/embedsrc.pc" got)
+  string(REPLACE "${dest}/" "${cmade}/" want "${want}")
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "the CMake install's embedsrc.pc is\n${got}\nnot, as Meson's,\n${want}")
+  endif()
 endif()

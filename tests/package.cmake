@@ -121,6 +121,10 @@ expect("the control fields" "${out}"
 
 run(dpkg-deb -x "${package}" "${WORK}/root")
 set(root "${WORK}/root")
+
+# embedsrc.pc names the package's folders, not the build's prefix.
+file(READ "${root}/usr/share/pkgconfig/embedsrc.pc" pc)
+expect("embedsrc.pc" "${pc}" "\nincludedir=/usr/include\nbindir=/usr/bin\n")
 set(doc "${root}/usr/share/doc/embedsrc")
 
 # The changelog and the manual page name the version being packaged.
