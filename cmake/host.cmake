@@ -3,7 +3,8 @@
 # build machine's default compilers. Nothing of the cross build reaches it:
 # not the toolchain, not its flags, not the compiler and flag variables of
 # the environment. Its own build system follows the tool's sources, and
-# every build of the parent asks it to catch up.
+# every build of the parent asks it to catch up. It probes no flags, as a
+# guest does not, so that the parent's configure stays short.
 
 set(host "${CMAKE_CURRENT_BINARY_DIR}/host")
 set(clean ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
@@ -17,6 +18,7 @@ execute_process(
   COMMAND ${clean} ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_SOURCE_DIR}" -B "${host}"
           -G "${generator}" "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}"
           -DCMAKE_BUILD_TYPE=Release -DEMBEDSRC_TESTS=OFF -DEMBEDSRC_INSTALL=OFF
+          -Dembedsrc_for_guest=ON
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "embedsrc: configuring the tool for the build machine in ${host} failed:\n${out}")

@@ -121,6 +121,12 @@ if(mode STREQUAL "subdir")
     if(EXISTS "${WORK}/${p}/embedsrc/host/docs")
       message(FATAL_ERROR "the tool for this machine was built with embedsrc's install rules")
     endif()
+    # Nor does it probe flags, nor look for a C compiler, which would lengthen
+    # the host's configure.
+    file(STRINGS "${WORK}/${p}/embedsrc/host/CMakeCache.txt" probes REGEX "^(embedsrc_harden_|CMAKE_C_COMPILER:)")
+    if(probes)
+      message(FATAL_ERROR "the tool for this machine was configured with probes or C: ${probes}")
+    endif()
   endforeach()
 endif()
 
