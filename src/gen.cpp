@@ -412,9 +412,9 @@ int embed(int argc, char **argv)
     return ok ? 0 : 1;
 }
 
-// Whether name matches pattern, where "*" matches any text, "/" too, "?"
-// any one byte and "[...]" one of a set ("[!...]" or "[^...]" one out of
-// it), as the CMake helper's GLOB and EXCLUDE match names.
+// Whether the text s matches the pattern p, where "*" matches any text but
+// "/", "?" any one byte and "[...]" one of a set ("[!...]" or "[^...]" one
+// out of it).
 bool match(const char *p, const char *s)
 {
     for (; *p; p++, s++) {
@@ -424,7 +424,7 @@ bool match(const char *p, const char *s)
             for (const char *t = s;; t++) {
                 if (match(p + 1, t))
                     return true;
-                if (!*t)
+                if (!*t || *t == '/')
                     return false;
             }
         }
@@ -459,17 +459,39 @@ bool match(const char *p, const char *s)
     return !*s;
 }
 
-// Whether a pattern leaves name out: the name matches it, or one of the
-// folders it lies in does ("skip" and "skip/" leave out the folder).
+// Whether a file's name in the folder matches a pattern as the CMake
+// helper's GLOB and EXCLUDE match a folder that exists at configure, which
+// is how file(GLOB_RECURSE) matches <folder>/<pattern>: the pattern's last
+// part against the file's own name, and its folder part, if any, against a
+// folder that holds the file at any depth. So "*.html" and ".*" reach every
+// depth, and "img/*" everything in img.
+bool matches(const std::string &p, const std::string &name)
+{
+    size_t ps = p.rfind('/'), ns = name.rfind('/');
+    if (!match(p.c_str() + (ps + 1), name.c_str() + (ns + 1)))
+        return false;
+    if (ps == std::string::npos)
+        return true;
+    if (ns == std::string::npos)
+        return false;
+    std::string folder = p.substr(0, ps), dir = name.substr(0, ns);
+    for (size_t end = 0;; end++) {
+        end = dir.find('/', end);
+        if (match(folder.c_str(), dir.substr(0, end).c_str()))
+            return true;
+        if (end == std::string::npos)
+            return false;
+    }
+}
+
+// Whether a pattern leaves name out: the name matches it, or the folder
+// it names holds the file ("skip" and "skip/" leave out the folder).
 bool excluded(const std::string &name, const std::vector<std::string> &patterns)
 {
     for (std::string p : patterns) {
         while (p.size() > 1 && p.back() == '/')
             p.pop_back();
-        for (size_t end = name.find('/'); end != std::string::npos; end = name.find('/', end + 1))
-            if (match(p.c_str(), name.substr(0, end).c_str()))
-                return true;
-        if (match(p.c_str(), name.c_str()))
+        if (matches(p, name) || matches(p + "/*", name))
             return true;
     }
     return false;
@@ -500,7 +522,7 @@ bool scan(const std::string &bundle, const fs::path &folder, const options &o,
             continue;
         bool kept = o.globs.empty();
         for (const std::string &g : o.globs)
-            kept |= match(g.c_str(), name.c_str());
+            kept |= matches(g, name);
         if (!kept || excluded(name, o.excludes))
             continue;
         if (!k.empty())
