@@ -705,6 +705,12 @@ function(_embedsrc_file variable input label ns runtime bundled)
     file(RELATIVE_PATH to "${e_dir}" "${input}")
     file(CREATE_LINK "${to}" "${dep}" SYMBOLIC)
     string(REGEX REPLACE "[^ -#%-~]" "?" shown "${label}")
+  elseif(IS_SYMLINK "${input}" AND NOT EXISTS "${input}")
+    # A link to a file that the build is yet to make: the build waits for
+    # that file, which a rule makes, and not for the link, which none does.
+    file(READ_SYMLINK "${input}" to)
+    get_filename_component(from "${input}" DIRECTORY)
+    get_filename_component(dep "${to}" ABSOLUTE BASE_DIR "${from}")
   endif()
   # make and Ninja follow a symbolic link to its file's time, so a link
   # pointed at another file, older than the data, would change nothing.
