@@ -376,6 +376,16 @@ int headers(const char *list, const fs::path &source)
     return 0;
 }
 
+// embedsrc-gen check <variable> <input>: before the tool reads an input,
+// that it can be read to its end: a FIFO would hang the build.
+int check(const std::string &v, const fs::path &input)
+{
+    std::string k = kind(input);
+    if (!k.empty())
+        return fail("\"" + input.string() + "\", embedded as v_mpg_" + v + ", is " + k);
+    return 0;
+}
+
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
 // data of one file and its header, for Meson.
 int embed(int argc, char **argv)
@@ -779,11 +789,14 @@ int gen(int argc, char **argv)
     std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "headers" && argc == 4)
         return headers(argv[2], fs::u8path(argv[3]));
+    if (cmd == "check" && argc == 4)
+        return check(argv[2], fs::u8path(argv[3]));
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
     if (cmd == "bundle" && argc >= 6)
         return bundle(argc, argv);
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
+                    "       embedsrc-gen check <variable> <input>\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
                     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n");
     return 2;

@@ -177,7 +177,7 @@ endif()
 
 # At build time, each within a minute. A target named in DEPENDS that
 # does not make the input: make and Ninja stop before any step runs,
-# naming the input, not the header that the program includes.
+# naming the input, not a compiler's missing header.
 project([[
 add_custom_target(maker COMMAND ${CMAKE_COMMAND} -E echo "makes nothing")
 embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
@@ -185,7 +185,7 @@ embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
 run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
 denied("${CMAKE_COMMAND}" --build "${b}")
 says("${out}" "never.bin")
-if(out MATCHES "late\\.h")
+if(out MATCHES "late\\.h: No such file|Building C")
   message(FATAL_ERROR "the build blames the header, not the input:\n${out}")
 endif()
 
