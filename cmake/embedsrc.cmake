@@ -568,8 +568,11 @@ const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
   # The commands live in the calling folder, so that relative names work
   # from there. From the owner's own folder they are the owner's; from any
   # other, they belong to one target per folder that the owner waits for.
-  # The step that writes a folder's headers is a target of its own that
-  # those commands wait for.
+  # The step that writes a folder's headers is one of them: make and Ninja
+  # run a target's commands before it compiles anything, and each tool's
+  # command checks its own input first, so that a FIFO stops the build
+  # rather than hanging it. A target of its own for the step would cost
+  # every build with nothing to do two more runs of make.
   get_property(seq GLOBAL PROPERTY "_embedsrc_hosts_${owner}")
   if(NOT seq)
     set(seq 0)
@@ -583,9 +586,7 @@ const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
     add_custom_target("${host}")
     add_dependencies("${owner}" "${host}")
   endif()
-  set(sizes "${owner}.embedsrc.sizes.${seq}")
-  add_custom_target("${sizes}")
-  add_dependencies("${host}" "${sizes}")
+  set(sizes "${host}")
 
   if(EMBEDSRC_HOST_EXECUTABLE)
     set(tool "${EMBEDSRC_HOST_EXECUTABLE}")
@@ -705,6 +706,12 @@ function(_embedsrc_file variable input label ns runtime bundled)
     file(RELATIVE_PATH to "${e_dir}" "${input}")
     file(CREATE_LINK "${to}" "${dep}" SYMBOLIC)
     string(REGEX REPLACE "[^ -#%-~]" "?" shown "${label}")
+  elseif(IS_SYMLINK "${input}" AND NOT EXISTS "${input}")
+    # A link to a file that the build is yet to make: the build waits for
+    # that file, which a rule makes, and not for the link, which none does.
+    file(READ_SYMLINK "${input}" to)
+    get_filename_component(from "${input}" DIRECTORY)
+    get_filename_component(dep "${to}" ABSOLUTE BASE_DIR "${from}")
   endif()
   # make and Ninja follow a symbolic link to its file's time, so a link
   # pointed at another file, older than the data, would change nothing.
@@ -724,8 +731,9 @@ function(_embedsrc_file variable input label ns runtime bundled)
     set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
   add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
+    COMMAND "${e_gen}" check "${variable}" "${dep}"
     COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
-    DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${arg_DEPENDS}
+    DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
     COMMENT "Embedding ${shown} as v_mpg_${variable}"
     VERBATIM)
   target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")

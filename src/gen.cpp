@@ -376,6 +376,16 @@ int headers(const char *list, const fs::path &source)
     return 0;
 }
 
+// embedsrc-gen check <variable> <input>: before the tool reads an input,
+// that it can be read to its end: a FIFO would hang the build.
+int check(const std::string &v, const fs::path &input)
+{
+    std::string k = kind(input);
+    if (!k.empty())
+        return fail("\"" + input.string() + "\", embedded as v_mpg_" + v + ", is " + k);
+    return 0;
+}
+
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
 // data of one file and its header, for Meson.
 int embed(int argc, char **argv)
@@ -412,9 +422,9 @@ int embed(int argc, char **argv)
     return ok ? 0 : 1;
 }
 
-// Whether name matches pattern, where "*" matches any text, "/" too, "?"
-// any one byte and "[...]" one of a set ("[!...]" or "[^...]" one out of
-// it), as the CMake helper's GLOB and EXCLUDE match names.
+// Whether the text s matches the pattern p, where "*" matches any text but
+// "/", "?" any one byte and "[...]" one of a set ("[!...]" or "[^...]" one
+// out of it).
 bool match(const char *p, const char *s)
 {
     for (; *p; p++, s++) {
@@ -424,7 +434,7 @@ bool match(const char *p, const char *s)
             for (const char *t = s;; t++) {
                 if (match(p + 1, t))
                     return true;
-                if (!*t)
+                if (!*t || *t == '/')
                     return false;
             }
         }
@@ -459,17 +469,39 @@ bool match(const char *p, const char *s)
     return !*s;
 }
 
-// Whether a pattern leaves name out: the name matches it, or one of the
-// folders it lies in does ("skip" and "skip/" leave out the folder).
+// Whether a file's name in the folder matches a pattern as the CMake
+// helper's GLOB and EXCLUDE match a folder that exists at configure, which
+// is how file(GLOB_RECURSE) matches <folder>/<pattern>: the pattern's last
+// part against the file's own name, and its folder part, if any, against a
+// folder that holds the file at any depth. So "*.html" and ".*" reach every
+// depth, and "img/*" everything in img.
+bool matches(const std::string &p, const std::string &name)
+{
+    size_t ps = p.rfind('/'), ns = name.rfind('/');
+    if (!match(p.c_str() + (ps + 1), name.c_str() + (ns + 1)))
+        return false;
+    if (ps == std::string::npos)
+        return true;
+    if (ns == std::string::npos)
+        return false;
+    std::string folder = p.substr(0, ps), dir = name.substr(0, ns);
+    for (size_t end = 0;; end++) {
+        end = dir.find('/', end);
+        if (match(folder.c_str(), dir.substr(0, end).c_str()))
+            return true;
+        if (end == std::string::npos)
+            return false;
+    }
+}
+
+// Whether a pattern leaves name out: the name matches it, or the folder
+// it names holds the file ("skip" and "skip/" leave out the folder).
 bool excluded(const std::string &name, const std::vector<std::string> &patterns)
 {
     for (std::string p : patterns) {
         while (p.size() > 1 && p.back() == '/')
             p.pop_back();
-        for (size_t end = name.find('/'); end != std::string::npos; end = name.find('/', end + 1))
-            if (match(p.c_str(), name.substr(0, end).c_str()))
-                return true;
-        if (match(p.c_str(), name.c_str()))
+        if (matches(p, name) || matches(p + "/*", name))
             return true;
     }
     return false;
@@ -500,7 +532,7 @@ bool scan(const std::string &bundle, const fs::path &folder, const options &o,
             continue;
         bool kept = o.globs.empty();
         for (const std::string &g : o.globs)
-            kept |= match(g.c_str(), name.c_str());
+            kept |= matches(g, name);
         if (!kept || excluded(name, o.excludes))
             continue;
         if (!k.empty())
@@ -766,6 +798,8 @@ int gen(int argc, char **argv)
     std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "headers" && argc == 4)
         return headers(argv[2], fs::u8path(argv[3]));
+    if (cmd == "check" && argc == 4)
+        return check(argv[2], fs::u8path(argv[3]));
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
     if (cmd == "bundle" && argc >= 6)
@@ -773,6 +807,7 @@ int gen(int argc, char **argv)
     if (cmd == "shared" && argc == 3)
         return shared(fs::u8path(argv[2]));
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
+                    "       embedsrc-gen check <variable> <input>\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
                     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
                     "       embedsrc-gen shared <folder>\n");

@@ -3,6 +3,7 @@
 // One program, so that the two builds can never write different text.
 //
 //   embedsrc-gen headers <list> <source-folder>
+//   embedsrc-gen check <variable> <input>
 //   embedsrc-gen embed <variable> <input> <source> <header> [options]
 //   embedsrc-gen bundle <name> <folder> <source> <header> [options]
 //

@@ -5,8 +5,11 @@
 # keywords, a DEPENDS that nothing makes, and bundles of a folder that
 # holds the build folder. Calls that must build: an input written by
 # file(GENERATE) and named in DEPENDS, one whose DEPENDS target comes from
-# a folder added later, and SECTION values that are names, among them the
-# README's, which must still be a section of the linked program. Then the build's own checks,
+# a folder added later, custom commands' outputs with no DEPENDS from the
+# top folder and a sub-folder, a link to a file that DEPENDS makes, and
+# SECTION values that are names, among them the README's, which must
+# still be a section of the linked program; a bundle's link to nothing is
+# named as one. Then the build's own checks,
 # each bounded by a timeout so that a hang fails: an input that its
 # DEPENDS did not make is named with its variable, and a bundle file that
 # became a FIFO stops the build.
@@ -98,6 +101,49 @@ run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
 run("${CMAKE_COMMAND}" --build "${b}")
 output("${b}/app" "written by file(GENERATE)")
 
+# A custom command's output embedded with no DEPENDS, from the top folder
+# and from a sub-folder that makes its own; and a link to a file that the
+# DEPENDS target makes, dangling at configure.
+file(WRITE "${p}/sub/CMakeLists.txt" [[
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sub.bin
+  COMMAND ${CMAKE_COMMAND} -E echo_append "made in sub" > sub.bin VERBATIM)
+embedsrc_embed(app sub ${CMAKE_CURRENT_BINARY_DIR}/sub.bin)
+]])
+file(REMOVE "${p}/linked.bin")
+file(CREATE_LINK "${b}/target.bin" "${p}/linked.bin" SYMBOLIC)
+project([[
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/top.bin
+  COMMAND ${CMAKE_COMMAND} -E echo_append "made at the top" > top.bin VERBATIM)
+embedsrc_embed(app top ${PROJECT_BINARY_DIR}/top.bin)
+add_custom_target(maker COMMAND ${CMAKE_COMMAND} -E echo_append "the link's file" > target.bin
+  BYPRODUCTS ${PROJECT_BINARY_DIR}/target.bin VERBATIM)
+embedsrc_embed(app linked linked.bin DEPENDS maker)
+add_subdirectory(sub)
+]] [[
+#include "embedsrc/linked.h"
+#include "embedsrc/sub.h"
+#include "embedsrc/top.h"
+#include <stdio.h>
+int main(void)
+{
+    return printf("%s|%s|%s", (const char *)v_mpg_top, (const char *)v_mpg_sub,
+                  (const char *)v_mpg_linked) < 0;
+}
+]])
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+run("${CMAKE_COMMAND}" --build "${b}")
+output("${b}/app" "made at the top|made in sub|the link's file")
+file(REMOVE "${p}/linked.bin")
+file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\n")
+
+# A bundle's link to nothing is named as one.
+file(CREATE_LINK "nowhere.txt" "${p}/site/broken.txt" SYMBOLIC)
+project("embedsrc_bundle(app site DIRECTORY site)" "${nothing}")
+denied("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+says("${out}" "broken.txt")
+says("${out}" "a symbolic link to nothing")
+file(REMOVE "${p}/site/broken.txt")
+
 # SECTION values that name sections, and the README's call, on app.
 file(STRINGS "${SOURCE}/README.md" readme REGEX "^embedsrc_embed\\([^)]* SECTION [^)]*\\)$")
 list(GET readme 0 readme)
@@ -131,7 +177,7 @@ endif()
 
 # At build time, each within a minute. A target named in DEPENDS that
 # does not make the input: make and Ninja stop before any step runs,
-# naming the input, not the header that the program includes.
+# naming the input, not a compiler's missing header.
 project([[
 add_custom_target(maker COMMAND ${CMAKE_COMMAND} -E echo "makes nothing")
 embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
@@ -139,7 +185,7 @@ embedsrc_embed(app late ${PROJECT_BINARY_DIR}/never.bin DEPENDS maker)
 run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
 denied("${CMAKE_COMMAND}" --build "${b}")
 says("${out}" "never.bin")
-if(out MATCHES "late\\.h")
+if(out MATCHES "late\\.h: No such file|Building C")
   message(FATAL_ERROR "the build blames the header, not the input:\n${out}")
 endif()
 

@@ -6,6 +6,10 @@
 #include "embedsrc/all.h"
 #include "embedsrc/class.h"
 #include "embedsrc/dots.h"
+#include "embedsrc/dots_b.h"
+#include "embedsrc/nodirs.h"
+#include "embedsrc/nodirs_b.h"
+#include "embedsrc/pub_b.h"
 #include "embedsrc/late.h"
 #include "embedsrc/logo.h"
 #include "embedsrc/notes.h"
@@ -114,6 +118,17 @@ static const row bundles[] = {
     {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
+    {"pub_b", web::assets::pub_b, v_mpg_pub_b_files, v_mpg_pub_b_count, "static/",
+     {"static/docs/guide.txt", "static/img/deep/x.png", "static/img/logo.png",
+      "static/index.html", "static/style.css"}},
+    {"dots_b", app::embedsrc::dots_b, v_mpg_dots_b_files, v_mpg_dots_b_count, "",
+     {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
+      "style.css"}},
+    // A folder left out by its name, with or without its slash.
+    {"nodirs", embedsrc::nodirs, v_mpg_nodirs_files, v_mpg_nodirs_count, "",
+     {".hidden", "N", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
+    {"nodirs_b", embedsrc::nodirs_b, v_mpg_nodirs_b_files, v_mpg_nodirs_b_count, "",
+     {".hidden", "N", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     {"tiny", embedsrc::tiny, v_mpg_tiny_files, v_mpg_tiny_count, "", {"index.html"}},
     {"just", embedsrc::just, v_mpg_just_files, v_mpg_just_count, "", {"N"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
