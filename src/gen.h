@@ -6,6 +6,7 @@
 //   embedsrc-gen check <variable> <input>
 //   embedsrc-gen embed <variable> <input> <source> <header> [options]
 //   embedsrc-gen bundle <name> <folder> <source> <header> [options]
+//   embedsrc-gen shared <folder>
 //
 // Every output is rewritten only when its text changes, so that what
 // includes it compiles again only then. A failure is one line on standard
