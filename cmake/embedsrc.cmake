@@ -126,17 +126,38 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_cxx.cmake")
 
+# Where the compiler can name a symbol, each declaration of a header binds
+# to the embedding's own data under its own name, embedsrc_<id>_<variable>,
+# which no other library defines: a library then reads its own bytes
+# whatever else a program links or loads, and a source that reads an
+# archive's data pulls that data in, so two archives that define one C
+# name meet as the linker's "multiple definition". The C names are aliases
+# of it. ELF and 64-bit Windows only, where C names carry no prefix;
+# elsewhere the names are plain. Every header defines the same macro. A
+# macro, as the functions run in other folders than this file's.
+macro(_embedsrc_as)
+  set(as [[
+#ifndef EMBEDSRC_AS
+#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
+#define EMBEDSRC_AS(name) __asm__(name)
+#else
+#define EMBEDSRC_AS(name)
+#endif
+#endif
+]])
+endmacro()
+
 # The header of one embedding. It is written at configure time when the
 # file exists and at build time by this script, and only when the size
 # changes, so the sources that include it recompile only then. With a
-# namespace (ns) it holds the C++ object too. With runtime, the size is a
-# constant defined beside the data, and the text is the same whatever the
-# size.
-function(_embedsrc_header header variable size ns runtime)
+# namespace (ns) it holds the C++ object too, named object. With runtime,
+# the size is a constant defined beside the data, and the text is the same
+# whatever the size. id is the embedding's own name.
+function(_embedsrc_header header variable size ns runtime object id)
   if(runtime)
     set(size_decl "#include <stddef.h>")
     set(bound "")
-    set(size_extern "extern const size_t v_mpg_${variable}_size; /* the file's size in bytes */\n")
+    set(size_extern "extern const size_t v_mpg_${variable}_size EMBEDSRC_AS(\"${id}_size\"); /* the file's size in bytes */\n")
   else()
     set(size_decl "#define v_mpg_${variable}_size ${size} /* the file's size in bytes */")
     set(bound "v_mpg_${variable}_size + 1")
@@ -144,8 +165,9 @@ function(_embedsrc_header header variable size ns runtime)
   endif()
   set(cxx "")
   if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_embed(cxx "${variable}" "${ns}" "${runtime}")
+    _embedsrc_cxx_embed(cxx "${variable}" "${object}" "${ns}" "${runtime}")
   endif()
+  _embedsrc_as()
   file(CONFIGURE OUTPUT "${header}" @ONLY CONTENT [[
 /* v_mpg_@variable@, made by embedsrc_embed. */
 #ifndef EMBEDSRC_@variable@_H
@@ -157,9 +179,9 @@ extern "C" {
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility push(default)
 #endif
-/* The file's bytes and the zero that ends them. */
-extern const unsigned char v_mpg_@variable@[@bound@];
-@size_extern@extern const int v_mpg_@variable@_length; /* the file's size plus one */
+@as@/* The file's bytes and the zero that ends them. */
+extern const unsigned char v_mpg_@variable@[@bound@] EMBEDSRC_AS("@id@");
+@size_extern@extern const int v_mpg_@variable@_length EMBEDSRC_AS("@id@_length"); /* the file's size plus one */
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
 #endif
@@ -202,13 +224,14 @@ endfunction()
 # commands of its folder, so that an input that went missing, or that a
 # FIFO replaced, stops the build here instead of hanging the tool.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  function(_embedsrc_size variable file ns runtime)
+  function(_embedsrc_size variable file ns runtime object id)
     get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
     _embedsrc_kind("${path}" kind size)
     if(kind)
       message(FATAL_ERROR "embedsrc: \"${path}\", embedded as v_mpg_${variable}, is ${kind}")
     endif()
-    _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" ${runtime})
+    _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" "${runtime}"
+                     "${object}" "${id}")
   endfunction()
   include(sizes.cmake)
   return()
@@ -415,13 +438,29 @@ extern "C" {
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility push(default)
 #endif
-#ifdef EMBEDSRC_ATTRS
-extern const unsigned char EMBEDSRC_NAME[] EMBEDSRC_ATTRS;
-#endif
+#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
+/* The data is defined under the embedding's own name, EMBEDSRC_ID, which
+   the header's declarations bind to, and the C names are its aliases. */
+#define EMBEDSRC_AS(name) __asm__(name)
+extern const unsigned char EMBEDSRC_NAME[] __asm__(EMBEDSRC_ID) EMBEDSRC_ATTRS;
+extern const int EMBEDSRC_LENGTH __asm__(EMBEDSRC_ID "_length");
 #include EMBEDSRC_DATA
+extern const unsigned char embedsrc_array[sizeof(EMBEDSRC_NAME)]
+    __asm__(EMBEDSRC_C) __attribute__((alias(EMBEDSRC_ID)));
+extern const int embedsrc_length __asm__(EMBEDSRC_C "_length")
+    __attribute__((alias(EMBEDSRC_ID "_length")));
+#else
+#define EMBEDSRC_AS(name)
+extern const unsigned char EMBEDSRC_NAME[] EMBEDSRC_ATTRS;
+#include EMBEDSRC_DATA
+#endif
 #ifdef EMBEDSRC_SIZE
-extern const size_t EMBEDSRC_SIZE;
+extern const size_t EMBEDSRC_SIZE EMBEDSRC_AS(EMBEDSRC_ID "_size");
 const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
+#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
+extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
+    __attribute__((alias(EMBEDSRC_ID "_size")));
+#endif
 #endif
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
@@ -521,26 +560,51 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
+# The own name of an embedding, into out: embedsrc_<id>_<name>, where id
+# is a hash of what tells it from every other embedding without naming a
+# build folder, so that the name is reproducible: the top project, the
+# target, the name and the path of the file or folder from the top source
+# or build folder. The bytes are not in it, so the header does not change
+# with them.
+function(_embedsrc_id name path out)
+  string(FIND "${path}" "${CMAKE_BINARY_DIR}/" at)
+  if(at EQUAL 0)
+    file(RELATIVE_PATH path "${CMAKE_BINARY_DIR}" "${path}")
+    set(path "<build>/${path}")
+  else()
+    string(FIND "${path}" "${CMAKE_SOURCE_DIR}/" at)
+    if(at EQUAL 0)
+      file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${path}")
+    endif()
+  endif()
+  string(SHA1 id "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${path}")
+  string(SUBSTRING "${id}" 0 12 id)
+  set(${out} "embedsrc_${id}_${name}" PARENT_SCOPE)
+endfunction()
+
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in messages. size is the file's, or empty when
-# it is yet to be made. ns is the namespace of the C++ object, or empty for
-# none; runtime defines the size beside the data.
-function(_embedsrc_file variable input label size ns runtime)
+# it is yet to be made. ns is the namespace of the C++ object named object,
+# or empty for none; runtime defines the size beside the data.
+function(_embedsrc_file variable input label size ns runtime object)
+  _embedsrc_id("${variable}" "${input}" id)
   if(NOT "${size}" STREQUAL "")
     _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}"
-                     "${ns}" ${runtime})
+                     "${ns}" "${runtime}" "${object}" "${id}")
   endif()
 
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
-  set(decl "")
-  if(attrs OR runtime)
-    set(decl "#define EMBEDSRC_NAME v_mpg_${variable}\n")
-  endif()
+  set(decl "#define EMBEDSRC_NAME v_mpg_${variable}
+#define EMBEDSRC_LENGTH v_mpg_${variable}_length
+#define EMBEDSRC_C \"v_mpg_${variable}\"
+#define EMBEDSRC_ID \"${id}\"
+#define EMBEDSRC_ATTRS")
   if(attrs)
-    string(APPEND decl "#define EMBEDSRC_ATTRS __attribute__((${attrs}))\n")
+    string(APPEND decl " __attribute__((${attrs}))")
   endif()
+  string(APPEND decl "\n")
   if(runtime)
     string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
@@ -578,7 +642,7 @@ function(_embedsrc_file variable input label size ns runtime)
     string(APPEND eq "=")
   endwhile()
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "_embedsrc_size(${variable} [${eq}[${rel}]${eq}] \"${ns}\" ${runtime})\n")
+    "_embedsrc_size(${variable} [${eq}[${rel}]${eq}] \"${ns}\" \"${runtime}\" \"${object}\" ${id})\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${arg_DEPENDS})
 endfunction()
 
@@ -603,7 +667,8 @@ function(embedsrc_embed)
   elseif(kind AND NOT DEFINED arg_DEPENDS)
     _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   endif()
-  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${size}" "${ns}" ${arg_RUNTIME_SIZE})
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${size}" "${ns}" "${arg_RUNTIME_SIZE}"
+                 "${variable}")
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
     "${e_dir}/include/embedsrc/${variable}.h")
 endfunction()
@@ -732,7 +797,7 @@ function(embedsrc_bundle)
     string(SUBSTRING "${id}" 0 16 id)
     set(variable "${name}_${id}")
     _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${path}")
-    _embedsrc_file("${variable}" "${path}" "${label}" "${size}" "" FALSE)
+    _embedsrc_file("${variable}" "${path}" "${label}" "${size}" "" FALSE "")
     # One prefix before every name keeps them in order.
     _embedsrc_literal("${arg_PREFIX}${n}" lit)
     string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
@@ -744,8 +809,10 @@ function(embedsrc_bundle)
   _embedsrc_cxx_types(types)
   set(cxx "")
   if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_bundle(cxx "${name}" "${ns}")
+    _embedsrc_cxx_bundle(cxx "${name}" "${name}" "${ns}")
   endif()
+  _embedsrc_id("${name}" "${folder}" id)
+  _embedsrc_as()
   file(CONFIGURE OUTPUT "${inc}/bundle.h" @ONLY CONTENT [[
 /* The entries of the bundles made by embedsrc_bundle. */
 #ifndef EMBEDSRC_BUNDLE_H
@@ -769,12 +836,12 @@ extern "C" {
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility push(default)
 #endif
-/* v_mpg_@name@_count entries sorted by name as strcmp orders them, then
+@as@/* v_mpg_@name@_count entries sorted by name as strcmp orders them, then
    one with a null name. */
-extern const struct embedsrc_file v_mpg_@name@_files[];
-extern const size_t v_mpg_@name@_count;
+extern const struct embedsrc_file v_mpg_@name@_files[] EMBEDSRC_AS("@id@_files");
+extern const size_t v_mpg_@name@_count EMBEDSRC_AS("@id@_count");
 /* The entry of that name, or a null pointer. */
-const struct embedsrc_file *v_mpg_@name@_find(const char *name);
+const struct embedsrc_file *v_mpg_@name@_find(const char *name) EMBEDSRC_AS("@id@_find");
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
 #endif
@@ -815,6 +882,23 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name)
     }
     return 0;
 }
+
+/* The definitions above took the bundle's own names from its header; the
+   C names are their aliases. */
+#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
+#if defined(__ELF__)
+#pragma GCC visibility push(default)
+#endif
+extern const struct embedsrc_file embedsrc_files[@count@ + 1]
+    __asm__("v_mpg_@name@_files") __attribute__((alias("@id@_files")));
+extern const size_t embedsrc_count __asm__("v_mpg_@name@_count")
+    __attribute__((alias("@id@_count")));
+const struct embedsrc_file *embedsrc_find(const char *name)
+    __asm__("v_mpg_@name@_find") __attribute__((alias("@id@_find")));
+#if defined(__ELF__)
+#pragma GCC visibility pop
+#endif
+#endif
 ]])
   file(CONFIGURE OUTPUT "${e_dir}/${name}.${e_ext}" @ONLY CONTENT [[
 #include "@name@.index.h"

@@ -56,11 +56,12 @@ xor|xor_eq)")
   set(${out} "${ns}" PARENT_SCOPE)
 endfunction()
 
-# The C++ part of embedsrc/<variable>.h, into out. With runtime, the size
+# The C++ part of embedsrc/<variable>.h, into out, for the object named
+# object over v_mpg_<variable>. With runtime, the size
 # is read at run time, so size() and span() are not constant. Names from
 # outside are written from the global namespace, which a namespace such
 # as app::std or app::embedsrc would otherwise hide.
-function(_embedsrc_cxx_embed out variable ns runtime)
+function(_embedsrc_cxx_embed out variable object ns runtime)
   _embedsrc_cxx_guards()
   set(v "v_mpg_${variable}")
   if(runtime)
@@ -94,18 +95,19 @@ ${cxx20}
     }
 #endif
 };
-inline constexpr ${v}_type ${variable}{};
+inline constexpr ${v}_type ${object}{};
 }
 #endif
 " PARENT_SCOPE)
 endfunction()
 
-# The C++ part of embedsrc/<name>.h for a bundle, into out.
-function(_embedsrc_cxx_bundle out name ns)
+# The C++ part of embedsrc/<name>.h for a bundle, into out: the object
+# named object over v_mpg_<name>_files.
+function(_embedsrc_cxx_bundle out name object ns)
   _embedsrc_cxx_guards()
   set(${out} "${cxx17}
 namespace ${ns} {
-inline constexpr ::embedsrc::bundle::files ${name}{v_mpg_${name}_files, &v_mpg_${name}_count};
+inline constexpr ::embedsrc::bundle::files ${object}{v_mpg_${name}_files, &v_mpg_${name}_count};
 }
 #endif
 " PARENT_SCOPE)
