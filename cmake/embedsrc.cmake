@@ -266,26 +266,39 @@ function(_embedsrc_target fn target out)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
-# A name a call takes on a target for file: a C identifier, not "bundle"
-# (whose header every bundle includes), and not already embedded there. A
-# name that two targets take is looked for in every link at the end.
-function(_embedsrc_take fn target name file)
+# A name a call takes on a target for file, as the C name cname: a C
+# identifier, not "bundle" or "BUNDLE" (the header and guard of every
+# bundle's shared header), and not already embedded there.
+function(_embedsrc_take fn target name cname file)
   if(NOT name MATCHES "^[A-Za-z0-9_]+$")
     message(FATAL_ERROR "${fn}: \"${name}\" cannot name v_mpg_${name}: "
       "use only letters, digits and underscores")
   endif()
-  if(name STREQUAL "bundle")
-    message(FATAL_ERROR "${fn}: \"bundle\" is the name of the header every bundle includes: "
-      "choose another name")
+  if(cname MATCHES "^(bundle|BUNDLE)$")
+    message(FATAL_ERROR "${fn}: \"${cname}\" names the header every bundle includes, "
+      "embedsrc/bundle.h, or its guard: choose another name")
   endif()
-  get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${name}" SET)
+  get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${cname}" SET)
   if(taken)
     message(FATAL_ERROR
-      "${fn}: \"${target}\" already embeds v_mpg_${name}: give each file its own name")
+      "${fn}: \"${target}\" already embeds v_mpg_${cname}: give each file its own name")
   endif()
-  set_property(TARGET "${target}" PROPERTY "_embedsrc_${name}" "${file}")
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES "${name}")
-  _embedsrc_taken("${name}" "${target}")
+  set_property(TARGET "${target}" PROPERTY "_embedsrc_${cname}" "${file}")
+endfunction()
+
+# What the call that took cname on target defines (keys: C symbols and
+# macros, the C++ object, the header), for the check at the end: every
+# name that two calls define, on one target or in one link, stops the
+# configure. The exported target carries them, for the projects that link
+# it. Guards follow the header's name, and types the C name's.
+function(_embedsrc_define cname)
+  get_property(known TARGET "${target}" PROPERTY EMBEDSRC_VARIABLES SET)
+  if(NOT known)
+    set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
+  endif()
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES ${ARGN})
+  list(TRANSFORM ARGN APPEND "|${target}|${cname}")
+  set_property(GLOBAL APPEND PROPERTY _embedsrc_keys ${ARGN})
 endfunction()
 
 # A path the build files can carry whole, for the generator at hand, or the
@@ -653,11 +666,17 @@ function(embedsrc_embed)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                    "${arg_KEYWORDS_MISSING_VALUES}")
   endif()
+  # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
+  # so that two namespaces keep apart in C and in the link too.
+  set(object "${ARGV1}")
   set(variable "${ARGV1}")
+  if(NOT "${arg_NAMESPACE}" STREQUAL "")
+    string(REPLACE "::" "_" variable "${arg_NAMESPACE}_${object}")
+  endif()
   get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_target(embedsrc_embed "${ARGV0}" target)
-  _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")
-  _embedsrc_cxx_namespace(embedsrc_embed "${variable}" "${arg_NAMESPACE}" ns)
+  _embedsrc_cxx_namespace(embedsrc_embed "${object}" "${arg_NAMESPACE}" ns)
+  _embedsrc_take(embedsrc_embed "${target}" "${object}" "${variable}" "${input}")
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
   _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${input}")
   _embedsrc_kind("${input}" kind size)
@@ -668,7 +687,14 @@ function(embedsrc_embed)
     _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   endif()
   _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${size}" "${ns}" "${arg_RUNTIME_SIZE}"
-                 "${variable}")
+                 "${object}")
+  set(v "v_mpg_${variable}")
+  if("${ns}" STREQUAL "")
+    _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
+  else()
+    _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size
+                     ${v}_type "${ns}::${object}")
+  endif()
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
     "${e_dir}/include/embedsrc/${variable}.h")
 endfunction()
@@ -745,9 +771,14 @@ function(embedsrc_bundle)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
   endif()
   get_filename_component(folder "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  # The C names, as for embedsrc_embed: messages keep the caller's name.
+  set(cname "${name}")
+  if(NOT "${arg_NAMESPACE}" STREQUAL "")
+    string(REPLACE "::" "_" cname "${arg_NAMESPACE}_${name}")
+  endif()
   _embedsrc_target(embedsrc_bundle "${ARGV0}" target)
-  _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${folder}")
   _embedsrc_cxx_namespace(embedsrc_bundle "${name}" "${arg_NAMESPACE}" ns)
+  _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${cname}" "${folder}")
   if(NOT IS_DIRECTORY "${folder}")
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder")
   endif()
@@ -795,9 +826,11 @@ function(embedsrc_bundle)
     # to one file re-embeds that file alone.
     string(SHA1 id "${n}")
     string(SUBSTRING "${id}" 0 16 id)
-    set(variable "${name}_${id}")
-    _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${path}")
+    set(variable "${cname}_${id}")
+    _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
     _embedsrc_file("${variable}" "${path}" "${label}" "${size}" "" FALSE "")
+    set(v "v_mpg_${variable}")
+    _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
     # One prefix before every name keeps them in order.
     _embedsrc_literal("${arg_PREFIX}${n}" lit)
     string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
@@ -809,9 +842,9 @@ function(embedsrc_bundle)
   _embedsrc_cxx_types(types)
   set(cxx "")
   if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_bundle(cxx "${name}" "${name}" "${ns}")
+    _embedsrc_cxx_bundle(cxx "${cname}" "${name}" "${ns}")
   endif()
-  _embedsrc_id("${name}" "${folder}" id)
+  _embedsrc_id("${cname}" "${folder}" id)
   _embedsrc_as()
   file(CONFIGURE OUTPUT "${inc}/bundle.h" @ONLY CONTENT [[
 /* The entries of the bundles made by embedsrc_bundle. */
@@ -825,10 +858,10 @@ struct embedsrc_file {
 };
 @types@#endif
 ]])
-  file(CONFIGURE OUTPUT "${inc}/${name}.h" @ONLY CONTENT [[
-/* Bundle @name@, made by embedsrc_bundle. */
-#ifndef EMBEDSRC_@name@_H
-#define EMBEDSRC_@name@_H
+  file(CONFIGURE OUTPUT "${inc}/${cname}.h" @ONLY CONTENT [[
+/* Bundle @cname@, made by embedsrc_bundle. */
+#ifndef EMBEDSRC_@cname@_H
+#define EMBEDSRC_@cname@_H
 #include "embedsrc/bundle.h"
 #ifdef __cplusplus
 extern "C" {
@@ -836,12 +869,12 @@ extern "C" {
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility push(default)
 #endif
-@as@/* v_mpg_@name@_count entries sorted by name as strcmp orders them, then
+@as@/* v_mpg_@cname@_count entries sorted by name as strcmp orders them, then
    one with a null name. */
-extern const struct embedsrc_file v_mpg_@name@_files[] EMBEDSRC_AS("@id@_files");
-extern const size_t v_mpg_@name@_count EMBEDSRC_AS("@id@_count");
+extern const struct embedsrc_file v_mpg_@cname@_files[] EMBEDSRC_AS("@id@_files");
+extern const size_t v_mpg_@cname@_count EMBEDSRC_AS("@id@_count");
 /* The entry of that name, or a null pointer. */
-const struct embedsrc_file *v_mpg_@name@_find(const char *name) EMBEDSRC_AS("@id@_find");
+const struct embedsrc_file *v_mpg_@cname@_find(const char *name) EMBEDSRC_AS("@id@_find");
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
 #endif
@@ -853,28 +886,28 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name) EMBEDSRC_AS("@id
   # The index includes each file's header for its size, so it compiles
   # again only when a size or the set of names changes. It is a system
   # header for the reason the data is.
-  file(CONFIGURE OUTPUT "${e_dir}/${name}.index.h" @ONLY CONTENT [[
-/* The index of bundle @name@, made by embedsrc_bundle. */
+  file(CONFIGURE OUTPUT "${e_dir}/${cname}.index.h" @ONLY CONTENT [[
+/* The index of bundle @cname@, made by embedsrc_bundle. */
 #if defined(__GNUC__)
 #pragma GCC system_header
 #endif
 #define EMBEDSRC_NO_CXX
-#include "embedsrc/@name@.h"
+#include "embedsrc/@cname@.h"
 @includes@#include <string.h>
 
-const struct embedsrc_file v_mpg_@name@_files[] = {
+const struct embedsrc_file v_mpg_@cname@_files[] = {
 @entries@    {0, 0, 0}
 };
-const size_t v_mpg_@name@_count = @count@;
+const size_t v_mpg_@cname@_count = @count@;
 
-const struct embedsrc_file *v_mpg_@name@_find(const char *name)
+const struct embedsrc_file *v_mpg_@cname@_find(const char *name)
 {
     size_t lo = 0, hi = @count@;
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
-        int c = strcmp(name, v_mpg_@name@_files[mid].name);
+        int c = strcmp(name, v_mpg_@cname@_files[mid].name);
         if (c == 0)
-            return &v_mpg_@name@_files[mid];
+            return &v_mpg_@cname@_files[mid];
         if (c < 0)
             hi = mid;
         else
@@ -890,25 +923,28 @@ const struct embedsrc_file *v_mpg_@name@_find(const char *name)
 #pragma GCC visibility push(default)
 #endif
 extern const struct embedsrc_file embedsrc_files[@count@ + 1]
-    __asm__("v_mpg_@name@_files") __attribute__((alias("@id@_files")));
-extern const size_t embedsrc_count __asm__("v_mpg_@name@_count")
+    __asm__("v_mpg_@cname@_files") __attribute__((alias("@id@_files")));
+extern const size_t embedsrc_count __asm__("v_mpg_@cname@_count")
     __attribute__((alias("@id@_count")));
 const struct embedsrc_file *embedsrc_find(const char *name)
-    __asm__("v_mpg_@name@_find") __attribute__((alias("@id@_find")));
+    __asm__("v_mpg_@cname@_find") __attribute__((alias("@id@_find")));
 #if defined(__ELF__)
 #pragma GCC visibility pop
 #endif
 #endif
 ]])
-  file(CONFIGURE OUTPUT "${e_dir}/${name}.${e_ext}" @ONLY CONTENT [[
-#include "@name@.index.h"
+  file(CONFIGURE OUTPUT "${e_dir}/${cname}.${e_ext}" @ONLY CONTENT [[
+#include "@cname@.index.h"
 ]])
-  target_sources("${e_owner}" PRIVATE "${e_dir}/${name}.${e_ext}")
+  target_sources("${e_owner}" PRIVATE "${e_dir}/${cname}.${e_ext}")
   get_target_property(headers "${target}" EMBEDSRC_HEADERS)
   if(NOT "${inc}/bundle.h" IN_LIST headers)
     set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/bundle.h")
   endif()
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/${name}.h")
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/${cname}.h")
+  set(v "v_mpg_${cname}")
+  _embedsrc_define("${cname}" "embedsrc/${cname}.h" ${v}_files ${v}_count ${v}_find
+                   "${ns}::${name}")
 endfunction()
 
 # At the end of a folder that embeds, one step for each target there
@@ -957,9 +993,6 @@ function(embedsrc_install)
   else()
     target_include_directories("${target}" PUBLIC "$<INSTALL_INTERFACE:${dest}>")
   endif()
-  # The names go with the exported target, for the check in the projects
-  # that link it.
-  set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
   # Read when the install rules are made, so later calls are in it too.
   install(FILES "$<TARGET_PROPERTY:${target},EMBEDSRC_HEADERS>" DESTINATION "${dest}/embedsrc")
 endfunction()

@@ -40,6 +40,7 @@ xor|xor_eq)")
     return()
   endif()
   if(ns STREQUAL "")
+    _embedsrc_cxx_own("${fn}" "${name}" embedsrc)
     set(${out} embedsrc PARENT_SCOPE)
     return()
   endif()
@@ -53,7 +54,17 @@ xor|xor_eq)")
     message(FATAL_ERROR "${fn}: NAMESPACE ${ns} for v_mpg_${name} is embedsrc's own: "
       "choose another namespace")
   endif()
+  _embedsrc_cxx_own("${fn}" "${name}" "${ns}")
   set(${out} "${ns}" PARENT_SCOPE)
+endfunction()
+
+# Inside namespace embedsrc an object named bundle, embedsrc_file or
+# embedsrc_meta would hide the namespace or the C structs of bundle.h.
+function(_embedsrc_cxx_own fn name ns)
+  if(name MATCHES "^(bundle|embedsrc_file|embedsrc_meta)$" AND ns MATCHES "^embedsrc(::|$)")
+    message(FATAL_ERROR "${fn}: an object ${ns}::${name} would hide embedsrc's own "
+      "${name} from the headers of bundles: choose another name or a NAMESPACE")
+  endif()
 endfunction()
 
 # The C++ part of embedsrc/<variable>.h, into out, for the object named
