@@ -41,7 +41,7 @@ build_and_check()
 
 # A new size rewrites the header of the file without RUNTIME_SIZE, with its
 # NAMESPACE, and compiles what includes it; with RUNTIME_SIZE it does not.
-set(late "${b}/embedsrc_embed/assets/include/embedsrc/late.h")
+set(late "${b}/embedsrc_embed/assets/include/embedsrc/app_std_late.h")
 file(READ "${late}" before)
 file(APPEND "${src}/late.txt" "and grows\n")
 build_and_check()
