@@ -34,7 +34,9 @@
 #   data(), begin() and end() over the bytes, view() as a std::string_view
 #   and, from C++20, span() as a std::span of fixed extent. A <variable>
 #   that is a C++ keyword or starts with a digit gets no object, and
-#   NAMESPACE is refused for it.
+#   NAMESPACE is refused for it. With NAMESPACE the C names, the header
+#   and its guard are those of <ns>_<variable>, "::" as "_": NAMESPACE
+#   one::ui makes v_mpg_one_ui_logo and embedsrc/one_ui_logo.h.
 # RUNTIME_SIZE
 #   A header whose text does not change with the file: v_mpg_<variable>_size
 #   is an extern const size_t defined beside the data, the array has no
@@ -108,21 +110,18 @@
 #   install(TARGETS assets EXPORT assets)
 #   embedsrc_install(assets)
 #
-# One link, one v_mpg_<name>: two targets that embed the same name may not
-# end up in one program or shared library, where one copy of the data
-# would silently serve both. At the end of the configure, each executable
-# and shared or module library is followed through what it links (static,
-# object, shared and interface libraries, ALIAS and imported targets, and
-# a shared library's private libraries, whose data it exports), and the
-# configure stops on a name taken twice, naming both targets and files.
-# Imported targets are seen when this file is loaded in the folder that
-# imports them or above it; a link item behind a generator expression
-# other than $<LINK_ONLY:>, $<BUILD_INTERFACE:> and
-# $<TARGET_NAME_IF_EXISTS:> is not followed.
+# One link, one v_mpg_<name>: the header binds each includer to its
+# embedding's own data, under a name no other library has, so a library
+# reads its own bytes whatever is linked or loaded, and two archives that
+# define one name stop the link ("multiple definition"); GCC and Clang on
+# ELF and 64-bit Windows. At the end of the configure, two calls that
+# define one symbol or name (derived ones such as logo and logo_length
+# too) on one target, or in one program or shared library as CMake links
+# it, stop it, naming both.
 #
-# Properties kept on the target: EMBEDSRC_VARIABLES, the names taken so far
-# (a bundle's own and those of its files); EMBEDSRC_HEADERS, the headers to
-# install.
+# Properties kept on the target: EMBEDSRC_VARIABLES, what its calls
+# define (symbols, the C++ objects, the headers), exported with it;
+# EMBEDSRC_HEADERS, the headers to install.
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_cxx.cmake")
 
