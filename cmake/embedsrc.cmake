@@ -288,17 +288,15 @@ endfunction()
 # What the call that took cname on target defines (keys: C symbols and
 # macros, the C++ object, the header), for the check at the end: every
 # name that two calls define, on one target or in one link, stops the
-# configure. The exported target carries them, for the projects that link
-# it. Guards follow the header's name, and types the C name's.
-function(_embedsrc_define cname)
-  get_property(known TARGET "${target}" PROPERTY EMBEDSRC_VARIABLES SET)
-  if(NOT known)
-    set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
-  endif()
+# configure. The exported target carries them (see _embedsrc_shared), for
+# the projects that link it. Guards follow the header's name, and types the C name's. A macro, as
+# thousands of calls run it.
+macro(_embedsrc_define cname)
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES ${ARGN})
-  list(TRANSFORM ARGN APPEND "|${target}|${cname}")
-  set_property(GLOBAL APPEND PROPERTY _embedsrc_keys ${ARGN})
-endfunction()
+  set(_embedsrc_keys ${ARGN})
+  list(TRANSFORM _embedsrc_keys APPEND "|${target}|${cname}")
+  set_property(GLOBAL APPEND PROPERTY _embedsrc_keys ${_embedsrc_keys})
+endmacro()
 
 # A path the build files can carry whole, for the generator at hand, or the
 # configure stops naming it by label, which is tested too, as the caller
@@ -531,6 +529,12 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
   foreach(v owner ext compiler system dir sub host tool dirs toolfiles)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
+
+  # What the target's calls define goes with its exported target.
+  get_target_property(exported "${target}" EXPORT_PROPERTIES)
+  if(NOT "EMBEDSRC_VARIABLES" IN_LIST exported)
+    set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
+  endif()
 endfunction()
 
 # ALIGN and SECTION as the attributes of a declaration, checked against
@@ -577,22 +581,14 @@ endfunction()
 # build folder, so that the name is reproducible: the top project, the
 # target, the name and the path of the file or folder from the top source
 # or build folder. The bytes are not in it, so the header does not change
-# with them.
-function(_embedsrc_id name path out)
-  string(FIND "${path}" "${CMAKE_BINARY_DIR}/" at)
-  if(at EQUAL 0)
-    file(RELATIVE_PATH path "${CMAKE_BINARY_DIR}" "${path}")
-    set(path "<build>/${path}")
-  else()
-    string(FIND "${path}" "${CMAKE_SOURCE_DIR}/" at)
-    if(at EQUAL 0)
-      file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${path}")
-    endif()
-  endif()
-  string(SHA1 id "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${path}")
-  string(SUBSTRING "${id}" 0 12 id)
-  set(${out} "embedsrc_${id}_${name}" PARENT_SCOPE)
-endfunction()
+# with them. A macro, as thousands of calls run it.
+macro(_embedsrc_id name path out)
+  string(REPLACE "${CMAKE_BINARY_DIR}/" "<build>/" ${out} "${path}")
+  string(REPLACE "${CMAKE_SOURCE_DIR}/" "" ${out} "${${out}}")
+  string(SHA1 ${out} "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${${out}}")
+  string(SUBSTRING "${${out}}" 0 12 ${out})
+  set(${out} "embedsrc_${${out}}_${name}")
+endmacro()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in messages. size is the file's, or empty when
