@@ -24,6 +24,7 @@ function(gz in name)
 endfunction()
 
 gz("${SOURCE}/src/embedsrc.1" embedsrc.1.gz)
+gz("${SOURCE}/src/embedsrc-gen.1" embedsrc-gen.1.gz)
 
 # Debian calls the MIT License Expat; the text goes in whole, indented, with
 # "." for each empty line.

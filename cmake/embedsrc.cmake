@@ -9,7 +9,8 @@
 # executable or any kind of library (an ALIAS names the target it stands
 # for), and may come from another directory. <file> must be a regular file
 # or a symbolic link to one: the configure stops on a folder, a FIFO or a
-# device, and so does the build if one takes the file's place later.
+# device, and so does the build if one takes the file's place later. A
+# link pointed at another file, even an older one, is embedded again.
 #
 # <file>
 #   Relative paths start at the calling directory's source folder. A file
@@ -55,42 +56,63 @@
 # embedsrc_bundle(<target> <name> DIRECTORY <folder> [GLOB <pattern>...]
 #                 [EXCLUDE <pattern>...] [PREFIX <text>]
 #                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>]
-#                 [NAMESPACE <ns>])
+#                 [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>]
+#                 [COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])
 #
 # Embeds every file under <folder> (relative to the calling directory's
 # source folder), at any depth, into <target>, with an index sorted by
 # name, and puts embedsrc/<name>.h on the target's include path. It
 # declares v_mpg_<name>_files (struct embedsrc_file entries of name, data
-# and size, ending with a null name), v_mpg_<name>_count and
-# v_mpg_<name>_find(name). An entry's name is the file's path under
-# <folder>, with "/" between parts. Symbolic links to files are embedded;
-# those to folders are not followed. The configure stops on a FIFO, a
-# socket, a device or a broken link, and on a name the build cannot carry,
-# naming it. The file set is read again by every build.
+# and size, ending with a null name), v_mpg_<name>_meta (for each entry a
+# struct embedsrc_meta of its content type, its strong ETag and its gzip
+# copy), v_mpg_<name>_count and v_mpg_<name>_find(name). An entry's name is
+# the file's path under <folder>, with "/" between parts. Symbolic links to
+# files are embedded; those to folders are not followed. A FIFO, a socket,
+# a device or a broken link stops the configure, or the build, naming it,
+# and so do a name the build cannot carry and a folder that holds the build
+# folder, which every build would change. The file set is read again by
+# every build.
 #
 # GLOB
 #   Only the files matching one of the patterns, as file(GLOB_RECURSE)
-#   matches <folder>/<pattern>: "*.html" reaches every depth.
+#   matches <folder>/<pattern>, with <folder> read as written: "*.html"
+#   reaches every depth.
 # EXCLUDE
 #   Leaves out the files matching one of the patterns, matched as GLOB's
-#   against names relative to <folder>, where "*" also crosses "/":
-#   "skip/*" leaves out a folder and "*.tmp" such files at every depth. A
-#   dotfile is embedded unless a pattern leaves it out.
+#   against names relative to <folder>, where "*" also crosses "/", and the
+#   folders matching one: "skip", "skip/" and "skip/*" leave out a folder,
+#   and "*.tmp" such files at every depth. A dotfile is embedded unless a
+#   pattern leaves it out.
 # PREFIX
 #   Text put before every entry's name: with PREFIX static/ the file
 #   index.html is found as static/index.html. The index stays sorted by the
 #   whole name, and the prefix is written into the names' literals as they
 #   are, with any byte.
+# DEPENDS
+#   Targets or files that make or change the folder, such as the step that
+#   builds a web UI into dist/. The folder may then not exist at configure:
+#   it is read when the build runs, after them, at every build, so that the
+#   first build holds every file and files that come and go are followed
+#   with no configure. Its data compiles as one source.
+# COMPRESS
+#   A gzip copy of each file where it pays: a file of COMPRESS_MIN_SIZE
+#   bytes (1024) or more, whose copy saves COMPRESS_MIN_SAVING percent (10)
+#   of it or more. The copies are the same bytes on every run and machine
+#   with the same zlib.
+# TYPES
+#   Content types for extensions, before the built-in table of the common
+#   web types: TYPES wasm=application/wasm md=text/markdown.
 # NAMESPACE
 #   The namespace of the C++ object, as for embedsrc_embed. From C++17 on
 #   the header holds an object <ns>::<name> with size(), the entries in
 #   index order for range-for, each with name() (a std::string_view),
-#   data(), size() and view(), find(std::string_view), which returns a
-#   pointer-like result that is nullptr when no entry has the name, and
-#   under(prefix), the range of the entries whose names start with prefix.
-#   Neither allocates. size() is not constant, as the header does not
-#   change when files come and go.
-# DEPENDS, ALIGN, SECTION
+#   data(), size(), view(), type(), etag() and gzip(), find(std::string_view),
+#   which returns a pointer-like result that is nullptr when no entry has
+#   the name, under(folder), the range of the entries in a folder at any
+#   depth, and list(folder), its files and folders. None allocates. size()
+#   is not constant, as the header does not change when files come and go.
+#   embedsrc/http.h answers HTTP requests from a bundle.
+# ALIGN, SECTION
 #   As for embedsrc_embed, for each file.
 #
 #   embedsrc_bundle(server site DIRECTORY site GLOB *.html *.css
@@ -125,72 +147,6 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_cxx.cmake")
 
-# Where the compiler can name a symbol, each declaration of a header binds
-# to the embedding's own data under its own name, embedsrc_<id>_<variable>,
-# which no other library defines: a library then reads its own bytes
-# whatever else a program links or loads, and a source that reads an
-# archive's data pulls that data in, so two archives that define one C
-# name meet as the linker's "multiple definition". The C names are aliases
-# of it. ELF and 64-bit Windows only, where C names carry no prefix;
-# elsewhere the names are plain. Every header defines the same macro. A
-# macro, as the functions run in other folders than this file's.
-macro(_embedsrc_as)
-  set(as [[
-#ifndef EMBEDSRC_AS
-#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
-#define EMBEDSRC_AS(name) __asm__(name)
-#else
-#define EMBEDSRC_AS(name)
-#endif
-#endif
-]])
-endmacro()
-
-# The header of one embedding. It is written at configure time when the
-# file exists and at build time by this script, and only when the size
-# changes, so the sources that include it recompile only then. With a
-# namespace (ns) it holds the C++ object too, named object. With runtime,
-# the size is a constant defined beside the data, and the text is the same
-# whatever the size. id is the embedding's own name.
-function(_embedsrc_header header variable size ns runtime object id)
-  if(runtime)
-    set(size_decl "#include <stddef.h>")
-    set(bound "")
-    set(size_extern "extern const size_t v_mpg_${variable}_size EMBEDSRC_AS(\"${id}_size\"); /* the file's size in bytes */\n")
-  else()
-    set(size_decl "#define v_mpg_${variable}_size ${size} /* the file's size in bytes */")
-    set(bound "v_mpg_${variable}_size + 1")
-    set(size_extern "")
-  endif()
-  set(cxx "")
-  if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_embed(cxx "${variable}" "${object}" "${ns}" "${runtime}")
-  endif()
-  _embedsrc_as()
-  file(CONFIGURE OUTPUT "${header}" @ONLY CONTENT [[
-/* v_mpg_@variable@, made by embedsrc_embed. */
-#ifndef EMBEDSRC_@variable@_H
-#define EMBEDSRC_@variable@_H
-@size_decl@
-#ifdef __cplusplus
-extern "C" {
-#endif
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-@as@/* The file's bytes and the zero that ends them. */
-extern const unsigned char v_mpg_@variable@[@bound@] EMBEDSRC_AS("@id@");
-@size_extern@extern const int v_mpg_@variable@_length EMBEDSRC_AS("@id@_length"); /* the file's size plus one */
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#ifdef __cplusplus
-}
-#endif
-@cxx@#endif
-]])
-endfunction()
-
 # What stands at path, for a message, into out, or "" for a regular file
 # or a link to one, whose size goes into size_out: only those can be read
 # to their end. A FIFO or device reads as empty to file(SIZE), and only an
@@ -218,24 +174,6 @@ function(_embedsrc_kind path out size_out)
   set(${size_out} "${size}" PARENT_SCOPE)
 endfunction()
 
-# At build time: cmake -DSOURCE=<folder> -P embedsrc.cmake, from the folder
-# of sizes.cmake, brings its headers up to date. It runs before the tool's
-# commands of its folder, so that an input that went missing, or that a
-# FIFO replaced, stops the build here instead of hanging the tool.
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  function(_embedsrc_size variable file ns runtime object id)
-    get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${SOURCE}")
-    _embedsrc_kind("${path}" kind size)
-    if(kind)
-      message(FATAL_ERROR "embedsrc: \"${path}\", embedded as v_mpg_${variable}, is ${kind}")
-    endif()
-    _embedsrc_header("include/embedsrc/${variable}.h" "${variable}" "${size}" "${ns}" "${runtime}"
-                     "${object}" "${id}")
-  endfunction()
-  include(sizes.cmake)
-  return()
-endif()
-
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_check.cmake")
 
 set(EMBEDSRC_HOST_EXECUTABLE "" CACHE FILEPATH
@@ -245,6 +183,21 @@ if(EMBEDSRC_HOST_EXECUTABLE AND
   message(FATAL_ERROR
     "EMBEDSRC_HOST_EXECUTABLE is \"${EMBEDSRC_HOST_EXECUTABLE}\", which is not a file: "
     "name an embedsrc that runs on this machine, or leave it empty")
+endif()
+# The program that writes the headers and bundles at build time comes with
+# the tool, beside it.
+if(EMBEDSRC_HOST_EXECUTABLE)
+  get_filename_component(_embedsrc_dir "${EMBEDSRC_HOST_EXECUTABLE}" DIRECTORY)
+  get_filename_component(_embedsrc_ext "${EMBEDSRC_HOST_EXECUTABLE}" LAST_EXT)
+  set(_embedsrc_gen "${_embedsrc_dir}/embedsrc-gen${_embedsrc_ext}")
+  if(NOT EXISTS "${_embedsrc_gen}")
+    message(FATAL_ERROR "EMBEDSRC_HOST_EXECUTABLE is \"${EMBEDSRC_HOST_EXECUTABLE}\", "
+      "but there is no embedsrc-gen beside it: name an embedsrc installed with its embedsrc-gen")
+  endif()
+  set_property(GLOBAL PROPERTY _embedsrc_gen "${_embedsrc_gen}")
+  unset(_embedsrc_dir)
+  unset(_embedsrc_ext)
+  unset(_embedsrc_gen)
 endif()
 
 # The target a call names: an ALIAS stands for the target it names, and an
@@ -298,25 +251,47 @@ macro(_embedsrc_define cname)
   set_property(GLOBAL APPEND PROPERTY _embedsrc_keys ${_embedsrc_keys})
 endmacro()
 
-# A path the build files can carry whole, for the generator at hand, or the
-# configure stops naming it by label, which is tested too, as the caller
-# wrote it: making a path absolute turns "\" into "/". CMake splits lists
-# at ";", a line feed ends a line of either build file, "|" separates
-# Ninja's dependencies and make's order-only ones, and make ends a name at
-# a tab, reads ":" as a rule, "x(y)" as an archive member and drops a
-# trailing blank.
-function(_embedsrc_path fn what label path)
-  if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(bad "[;\\\n|\t:]|[(][^/]*[)]$| $")
-    set(rule "\";\", \"\\\", \"|\", \":\", a tab, a line feed, a trailing blank or a final \"(...)\"")
-  else()
-    set(bad "[;\\\n|]")
-    set(rule "\";\", \"\\\", \"|\" or a line feed")
+# Whether the build files can name the file at path as it is, into link
+# in the caller, or the configure stops naming it by label, as the caller
+# wrote it. CMake splits lists at ";" and turns "\" into "/" in a path. It
+# writes "$", "#" and blanks escaped for make and Ninja, but leaves as they
+# are the globs "[", "?", "*" and "{", which make and the shell expand,
+# "$(X)", which both read as a variable, ":", a tab, a trailing blank and a
+# final "(...)", which make reads as rules, "|", a carriage return and a
+# line feed, which break both files, and an unpaired bracket, which pairs
+# across the items of CMake's lists. Such a file reaches the build through
+# a link of a plain name, unless the build makes it (made), and so must
+# wait for the name itself, or links are not to be had, as on Windows.
+function(_embedsrc_path fn what label path made)
+  if("${label}${path}" MATCHES "[;\\]")
+    message(FATAL_ERROR "${fn}: ${what} \"${label}\": CMake cannot carry a file name "
+      "with \";\" or \"\\\"; rename it")
   endif()
-  if("${label}${path}" MATCHES "${bad}")
-    message(FATAL_ERROR "${fn}: ${what} \"${label}\": the ${CMAKE_GENERATOR} build "
-      "cannot carry a file name with ${rule}; rename it")
+  set(link FALSE)
+  if(path MATCHES "[][?*{$:|\t\r\n]|[(][^/]*[)]$| $")
+    if(NOT made)
+      get_property(made SOURCE "${path}" PROPERTY GENERATED)
+    endif()
+    if(made OR NOT CMAKE_HOST_UNIX)
+      message(FATAL_ERROR "${fn}: ${what} \"${label}\": the build files can name a file "
+        "with \"[\", \"]\", \"?\", \"*\", \"{\", \"$\", \":\", \"|\", a tab, a carriage "
+        "return, a line feed, a trailing blank or a final \"(...)\" only through a link, "
+        "which a file that the build makes, or any file on Windows, cannot have; rename it")
+    endif()
+    set(link TRUE)
   endif()
+  set(link ${link} PARENT_SCOPE)
+endfunction()
+
+# A path for a command line into out: path, or a link to it at link when
+# the shell would read it as a pattern or an expansion, which CMake does
+# not quote.
+function(_embedsrc_plain path link out)
+  if(path MATCHES "[][?*{$]")
+    file(CREATE_LINK "${path}" "${link}" SYMBOLIC)
+    set(path "${link}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
 # The usage of function fn, into out.
@@ -325,24 +300,156 @@ function(_embedsrc_usage fn out)
 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE])")
   set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
 [GLOB <pattern>...] [EXCLUDE <pattern>...] [PREFIX <text>] [DEPENDS <target-or-file>...] \
-[ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>])")
+[ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>] \
+[COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])")
   set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
   set(${out} "${usage_${fn}}" PARENT_SCOPE)
 endfunction()
 
+# The edit distance of a and b, into out.
+function(_embedsrc_edits a b out)
+  string(LENGTH "${a}" m)
+  string(LENGTH "${b}" n)
+  set(prev "")
+  foreach(j RANGE ${n})
+    list(APPEND prev ${j})
+  endforeach()
+  foreach(i RANGE 1 ${m})
+    math(EXPR at "${i} - 1")
+    string(SUBSTRING "${a}" ${at} 1 c)
+    set(row ${i})
+    foreach(j RANGE 1 ${n})
+      math(EXPR at "${j} - 1")
+      string(SUBSTRING "${b}" ${at} 1 d)
+      list(GET prev ${at} best)
+      if(NOT "${c}" STREQUAL "${d}")
+        math(EXPR best "${best} + 1")
+      endif()
+      list(GET prev ${j} up)
+      list(GET row ${at} left)
+      foreach(e ${up} ${left})
+        if(e LESS best)
+          math(EXPR best "${e} + 1")
+        endif()
+      endforeach()
+      list(APPEND row ${best})
+    endforeach()
+    set(prev ${row})
+  endforeach()
+  list(GET prev ${n} d)
+  set(${out} ${d} PARENT_SCOPE)
+endfunction()
+
+# The keyword of keys that word stands for, into out, or "": a keyword in
+# another case, or, in capitals, within two edits of one.
+function(_embedsrc_typo word keys out)
+  string(TOUPPER "${word}" up)
+  set(near "")
+  if(up IN_LIST keys)
+    set(near "${up}")
+  elseif(word MATCHES "^[A-Z_]+$")
+    string(LENGTH "${word}" m)
+    foreach(k IN LISTS keys)
+      string(LENGTH "${k}" n)
+      math(EXPR gap "${m} - ${n}")
+      if(gap GREATER -3 AND gap LESS 3)
+        _embedsrc_edits("${word}" "${k}" d)
+        if(d LESS_EQUAL 2)
+          set(near "${k}")
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${near}" PARENT_SCOPE)
+endfunction()
+
 # The keywords and the count of arguments: the caller's error for anything
-# else.
-function(_embedsrc_args fn what need argc unparsed missing)
+# else. cmake_parse_arguments takes a misspelt keyword after a keyword for
+# a value, so a value of the caller's (arg_<key> for each of keys) that is
+# spelt as a keyword or an option, or nearly, is refused too.
+function(_embedsrc_args fn what need argc unparsed missing keys options)
+  set(all ${keys} ${options})
   if(argc LESS need)
     _embedsrc_usage(${fn} usage)
     message(FATAL_ERROR "${fn}: expected ${usage}")
   endif()
   if(NOT "${unparsed}" STREQUAL "")
     list(GET unparsed 0 word)
-    message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}")
+    _embedsrc_typo("${word}" "${all}" near)
+    if(near)
+      set(near ": did you mean ${near}?")
+    endif()
+    message(FATAL_ERROR "${fn}: unknown argument \"${word}\" for ${what}${near}")
   endif()
   foreach(key IN LISTS missing)
     message(FATAL_ERROR "${fn}: ${key} needs a value for ${what}")
+  endforeach()
+  foreach(key IN LISTS keys)
+    foreach(value IN LISTS arg_${key})
+      string(TOUPPER "${value}" up)
+      if(value MATCHES "^[A-Za-z_]+$" AND (up IN_LIST all OR value STREQUAL up))
+        _embedsrc_typo("${value}" "${all}" near)
+        if(near)
+          message(FATAL_ERROR "${fn}: \"${value}\", a value of ${key} for ${what}, is "
+            "spelt like a keyword: did you mean ${near}? Write a file so named as "
+            "./${value}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The DEPENDS of a call (arg_DEPENDS) that are neither targets nor files
+# yet, for the check at the end of the configure, when every target is
+# known: a name that nothing makes would stop only the build, with make's
+# or Ninja's message.
+function(_embedsrc_depends fn what)
+  foreach(d IN LISTS arg_DEPENDS)
+    get_filename_component(path "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(TARGET "${d}" OR d MATCHES "[$]<" OR EXISTS "${path}")
+      continue()
+    endif()
+    get_property(n GLOBAL PROPERTY _embedsrc_depends)
+    if("${n}" STREQUAL "")
+      set(n 0)
+      cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _embedsrc_made)
+    endif()
+    math(EXPR n "${n} + 1")
+    set_property(GLOBAL PROPERTY _embedsrc_depends ${n})
+    set_property(GLOBAL PROPERTY "_embedsrc_depends_${n}" "${fn}" "${what}"
+                 "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "${d}")
+  endforeach()
+endfunction()
+
+# At the end of the configure: each DEPENDS kept is a target, one
+# imported where its call is, or a file that exists or that a rule
+# makes, in the source or build folder of its call. A file under the build
+# folder may also be one that file(GENERATE) writes, known only later.
+function(_embedsrc_made)
+  get_property(n GLOBAL PROPERTY _embedsrc_depends)
+  foreach(i RANGE 1 ${n})
+    get_property(entry GLOBAL PROPERTY "_embedsrc_depends_${i}")
+    list(POP_FRONT entry fn what src bin d)
+    get_directory_property(imported DIRECTORY "${src}" IMPORTED_TARGETS)
+    if(TARGET "${d}" OR d IN_LIST imported)
+      continue()
+    endif()
+    set(made FALSE)
+    foreach(base "${src}" "${bin}")
+      get_filename_component(path "${d}" ABSOLUTE BASE_DIR "${base}")
+      get_property(generated SOURCE "${path}" DIRECTORY "${src}" PROPERTY GENERATED)
+      if(generated OR EXISTS "${path}")
+        set(made TRUE)
+      endif()
+    endforeach()
+    cmake_path(IS_ABSOLUTE d absolute)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${d}" NORMALIZE below)
+    if(NOT made AND NOT (absolute AND below))
+      message(FATAL_ERROR "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a "
+        "target nor a file that exists or that a rule of the build makes: name the "
+        "target, or the file a custom command makes")
+    endif()
   endforeach()
 endfunction()
 
@@ -357,7 +464,7 @@ macro(_embedsrc_setup fn what)
     _embedsrc_shared()
     get_directory_property(e_owner "_embedsrc_owner_${target}")
   endif()
-  foreach(v ext dir sub host tool dirs toolfiles)
+  foreach(v ext dir sub host tool dirs toolfiles gen genfiles step)
     get_directory_property(e_${v} "_embedsrc_${v}_${target}")
   endforeach()
   set(attrs "")
@@ -406,12 +513,9 @@ function(_embedsrc_shared)
   # One folder per target and calling folder, so the same name on two
   # targets cannot collide.
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/embedsrc_embed/${target}")
-  target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${dir}/include>")
-  if(NOT owner STREQUAL target)
-    target_include_directories("${owner}" PRIVATE "${dir}/include")
-  endif()
-  # A multi-config build keeps each configuration's data apart, so
-  # switching between built configurations redoes nothing.
+  # A multi-config build keeps each configuration's files apart, headers
+  # too, as each configuration's program writes them: so switching between
+  # built configurations redoes nothing.
   get_property(multi GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(multi)
     set(sub "/$<CONFIG>")
@@ -419,6 +523,10 @@ function(_embedsrc_shared)
   else()
     set(sub "")
     set(dirs "${dir}")
+  endif()
+  target_include_directories("${target}" ${scope} "$<BUILD_INTERFACE:${dir}${sub}/include>")
+  if(NOT owner STREQUAL target)
+    target_include_directories("${owner}" PRIVATE "${dir}${sub}/include")
   endif()
 
   # The tool's output draws warnings from C compilers (an initialised
@@ -508,11 +616,16 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
   if(EMBEDSRC_HOST_EXECUTABLE)
     set(tool "${EMBEDSRC_HOST_EXECUTABLE}")
     set(toolfiles "${EMBEDSRC_HOST_EXECUTABLE}")
+    get_property(gen GLOBAL PROPERTY _embedsrc_gen)
+    set(genfiles "${gen}")
   else()
     set(tool embedsrc::embedsrc)
     set(toolfiles "$<TARGET_FILE:embedsrc::embedsrc>")
+    set(gen embedsrc::gen)
+    set(genfiles "$<TARGET_FILE:embedsrc::gen>")
     if(TARGET embedsrc_host)
       list(APPEND toolfiles embedsrc_host)
+      list(APPEND genfiles embedsrc_host)
     endif()
   endif()
 
@@ -524,9 +637,13 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
   endif()
   set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
   set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}"
-                                      "_embedsrc_step_${host}" "${sizes}")
+                                      "_embedsrc_sub_${host}" "${sub}"
+                                      "_embedsrc_step_${host}" "${sizes}"
+                                      "_embedsrc_gen_${host}" "${gen}"
+                                      "_embedsrc_genfiles_${host}" "${genfiles}")
 
-  foreach(v owner ext compiler system dir sub host tool dirs toolfiles)
+  set(step "${sizes}")
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles step)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 
@@ -576,9 +693,9 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
-# The own name of an embedding, into out: embedsrc_<id>_<name>, where id
-# is a hash of what tells it from every other embedding without naming a
-# build folder, so that the name is reproducible: the top project, the
+# The id of an embedding's own name embedsrc_<id>_<name>, into out: 12 hex
+# digits of a hash of what tells it from every other embedding without
+# naming a build folder, so that the name is reproducible: the top project, the
 # target, the name and the path of the file or folder from the top source
 # or build folder. The bytes are not in it, so the header does not change
 # with them. A macro, as thousands of calls run it.
@@ -587,27 +704,21 @@ macro(_embedsrc_id name path out)
   string(REPLACE "${CMAKE_SOURCE_DIR}/" "" ${out} "${${out}}")
   string(SHA1 ${out} "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${${out}}")
   string(SUBSTRING "${${out}}" 0 12 ${out})
-  set(${out} "embedsrc_${${out}}_${name}")
 endmacro()
 
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
-# set; label names the file in messages. size is the file's, or empty when
-# it is yet to be made. ns is the namespace of the C++ object named object,
-# or empty for none; runtime defines the size beside the data.
-function(_embedsrc_file variable input label size ns runtime object)
-  _embedsrc_id("${variable}" "${input}" id)
-  if(NOT "${size}" STREQUAL "")
-    _embedsrc_header("${e_dir}/include/embedsrc/${variable}.h" "${variable}" "${size}"
-                     "${ns}" "${runtime}" "${object}" "${id}")
-  endif()
-
+# set; label names the file in messages. ns is the namespace of the C++
+# object as the call gives it, or "-" for none; runtime defines the size
+# beside the data; bundled, for a bundle's file, compiles its metadata
+# with it. The embedding's own name is embedsrc_<id>_<variable>.
+function(_embedsrc_file variable input label ns runtime bundled id)
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
   set(decl "#define EMBEDSRC_NAME v_mpg_${variable}
 #define EMBEDSRC_LENGTH v_mpg_${variable}_length
 #define EMBEDSRC_C \"v_mpg_${variable}\"
-#define EMBEDSRC_ID \"${id}\"
+#define EMBEDSRC_ID \"embedsrc_${id}_${variable}\"
 #define EMBEDSRC_ATTRS")
   if(attrs)
     string(APPEND decl " __attribute__((${attrs}))")
@@ -617,49 +728,84 @@ function(_embedsrc_file variable input label size ns runtime object)
     string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
   foreach(d IN LISTS e_dirs)
+    # A bundle's file has its type, tag and gzip copy compiled with it.
+    set(meta "")
+    if(bundled)
+      set(meta "#include \"${variable}.meta.inc\"\n")
+    endif()
     file(CONFIGURE OUTPUT "${d}/${variable}.${e_ext}" @ONLY CONTENT [[
 /* v_mpg_@variable@, made by embedsrc_embed. */
 @decl@#define EMBEDSRC_DATA "@variable@.inc"
 #define EMBEDSRC_HEADER "embedsrc/@variable@.h"
 #include "embedsrc_data.h"
-]])
+@meta@]])
   endforeach()
   target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
 
-  # The tool runs through the shell, and CMake quotes its arguments against
-  # every special character but "[", "?" and "{", with which the shell
-  # would glob or expand the name into another file's. Such a file reaches
-  # the tool through a link of a plain name.
-  set(arg "${input}")
-  if(CMAKE_HOST_UNIX AND input MATCHES "[[?{]")
-    set(arg "${e_dir}/${variable}.input")
+  # A name that the build files cannot carry (see _embedsrc_path) reaches
+  # the tool and the build through a link of a plain name, which make and
+  # Ninja follow to the file's time, and is shown with "?" for what a
+  # build file or the terminal would read.
+  set(dep "${input}")
+  set(shown "${label}")
+  if(link)
+    set(dep "${e_dir}/${variable}.input")
     file(RELATIVE_PATH to "${e_dir}" "${input}")
-    file(CREATE_LINK "${to}" "${arg}" SYMBOLIC)
+    file(CREATE_LINK "${to}" "${dep}" SYMBOLIC)
+    string(REGEX REPLACE "[^ -#%-~]" "?" shown "${label}")
+  elseif(IS_SYMLINK "${input}" AND NOT EXISTS "${input}")
+    # A link to a file that the build is yet to make: the build waits for
+    # that file, which a rule makes, and not for the link, which none does.
+    file(READ_SYMLINK "${input}" to)
+    get_filename_component(from "${input}" DIRECTORY)
+    get_filename_component(dep "${to}" ABSOLUTE BASE_DIR "${from}")
+  endif()
+  # make and Ninja follow a symbolic link to its file's time, so a link
+  # pointed at another file, older than the data, would change nothing.
+  # The step that writes the headers runs at every build where there are
+  # links, and writes where each leads into a stamp, which changes only
+  # when the link does.
+  set(stamp "")
+  file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
+  if(IS_SYMLINK "${input}")
+    set(stamp "${e_dir}${e_sub}/${variable}.target")
+    file(REAL_PATH "${input}" to)
+    file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
+    file(RELATIVE_PATH to "${from}" "${to}")
+    foreach(d IN LISTS e_dirs)
+      file(CONFIGURE OUTPUT "${d}/${variable}.target" CONTENT "@to@" @ONLY)
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
   add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
-    COMMAND "${e_tool}" "${variable}" "${arg}" "${e_dir}${e_sub}/${variable}.inc"
-    DEPENDS "${input}" ${e_toolfiles} ${arg_DEPENDS}
-    COMMENT "Embedding ${label} as v_mpg_${variable}"
+    COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
+    DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${arg_DEPENDS}
+    COMMENT "Embedding ${shown} as v_mpg_${variable}"
     VERBATIM)
   target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
 
-  # For the step that writes the host's headers.
-  file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
-  set(eq "")
-  while("${rel}]" MATCHES "]${eq}]")
-    string(APPEND eq "=")
-  endwhile()
+  # For the step that writes the host's headers, and where a link leads:
+  # the input last, as it may hold a tab, and a line feed written "\n", as
+  # no name holds a backslash.
+  if(runtime)
+    set(runtime 1)
+  else()
+    set(runtime 0)
+  endif()
+  string(REPLACE "\n" "\\n" rel "${rel}")
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "_embedsrc_size(${variable} [${eq}[${rel}]${eq}] \"${ns}\" \"${runtime}\" \"${object}\" ${id})\n")
-  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${input}" ${arg_DEPENDS})
+    "${variable}\t${ns}\t${runtime}\t${id}\t${rel}\n")
+  set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${dep}" ${arg_DEPENDS})
 endfunction()
 
 function(embedsrc_embed)
   cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE" "ALIGN;SECTION;NAMESPACE" "DEPENDS")
-  # Looked into only for a call that is wrong, as thousands of calls are not.
-  if(ARGC LESS 3 OR DEFINED arg_UNPARSED_ARGUMENTS OR DEFINED arg_KEYWORDS_MISSING_VALUES)
+  # Looked into only for a call that is wrong or has keywords, as
+  # thousands of calls have neither.
+  if(NOT ARGC EQUAL 3)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}")
+                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
+    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
   endif()
   # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
   # so that two namespaces keep apart in C and in the link too.
@@ -673,16 +819,29 @@ function(embedsrc_embed)
   _embedsrc_take(embedsrc_embed "${target}" "${object}" "${variable}" "${input}")
   _embedsrc_cxx_namespace(embedsrc_embed "${object}" "${arg_NAMESPACE}" ns)
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
-  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${input}")
   _embedsrc_kind("${input}" kind size)
   if(kind AND NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
     message(FATAL_ERROR "embedsrc_embed: \"${ARGV2}\", to embed as v_mpg_${variable}, is "
       "${kind}: only a regular file can be read to its end")
-  elseif(kind AND NOT DEFINED arg_DEPENDS)
+  endif()
+  set(made "${kind}")
+  if(DEFINED arg_DEPENDS)
+    set(made TRUE)
+  endif()
+  _embedsrc_path(embedsrc_embed "v_mpg_${variable} cannot be made from" "${ARGV2}" "${input}"
+                 "${made}")
+  if(kind AND NOT DEFINED arg_DEPENDS)
     _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   endif()
-  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${size}" "${ns}" "${arg_RUNTIME_SIZE}"
-                 "${object}")
+  # The header gets a C++ object when the name can be one, in the
+  # namespace as given ("" for embedsrc).
+  set(asked "${arg_NAMESPACE}")
+  if("${ns}" STREQUAL "")
+    set(asked "-")
+  endif()
+  _embedsrc_id("${variable}" "${input}" id)
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE
+                 "${id}")
   set(v "v_mpg_${variable}")
   if("${ns}" STREQUAL "")
     _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
@@ -691,56 +850,43 @@ function(embedsrc_embed)
                      ${v}_type "${ns}::${object}")
   endif()
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
-    "${e_dir}/include/embedsrc/${variable}.h")
-endfunction()
-
-# A file's name as a C string literal: octal escapes for every byte outside
-# printable ASCII, \? so that no trigraph forms, and \" and \\, which a
-# PREFIX may hold.
-function(_embedsrc_literal name out)
-  if(name MATCHES "^[ -~]*$")
-    string(REPLACE "\\" "\\\\" lit "${name}")
-    string(REPLACE "\"" "\\\"" lit "${lit}")
-    string(REPLACE "?" "\\?" lit "${lit}")
-  else()
-    string(HEX "${name}" hex)
-    string(LENGTH "${hex}" n)
-    math(EXPR last "${n} - 2")
-    set(lit "")
-    foreach(i RANGE 0 ${last} 2)
-      string(SUBSTRING "${hex}" ${i} 2 byte)
-      math(EXPR c "0x${byte}")
-      if(c GREATER_EQUAL 32 AND c LESS 127 AND NOT c MATCHES "^(34|63|92)$")
-        string(ASCII ${c} ch)
-        string(APPEND lit "${ch}")
-      else()
-        math(EXPR o1 "${c} / 64")
-        math(EXPR o2 "${c} / 8 % 8")
-        math(EXPR o3 "${c} % 8")
-        string(APPEND lit "\\${o1}${o2}${o3}")
-      endif()
-    endforeach()
-  endif()
-  set(${out} "\"${lit}\"" PARENT_SCOPE)
+    "${e_dir}${e_sub}/include/embedsrc/${variable}.h")
 endfunction()
 
 # The names of the files under folder that match patterns, relative to
 # it and sorted, into out. A name that holds ";" comes back from the glob
-# in pieces, and a list cannot hold it whole: the configure stops naming
-# it, under the caller's arg_DIRECTORY. The glob keeps "\" only when it is
-# not asked for relative names.
+# in pieces, and one with an unpaired bracket would pair with the next
+# name's, as CMake's lists pair them across items: the brackets are set
+# apart as "//L" and "//R" while the list is split, as "//" is in no path
+# the glob returns. The configure stops on either name, naming it under
+# the caller's arg_DIRECTORY. The glob keeps "\" only when it is not asked
+# for relative names.
 function(_embedsrc_glob bundle folder patterns out)
   file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+  string(REPLACE "[" "//L" found "${found}")
+  string(REPLACE "]" "//R" found "${found}")
   string(LENGTH "${folder}/" skip)
   set(names "")
   set(whole "")
   foreach(piece IN LISTS found)
+    string(REPLACE "//L" "[" piece "${piece}")
+    string(REPLACE "//R" "]" piece "${piece}")
     string(FIND "${piece}" "${folder}/" at)
     if(at EQUAL 0)
       if(whole MATCHES ";")
         break()
       endif()
       string(SUBSTRING "${piece}" ${skip} -1 whole)
+      if(whole MATCHES "[][]")
+        string(REGEX REPLACE "[^[]" "" open "${whole}")
+        string(REGEX REPLACE "[^]]" "" shut "${whole}")
+        string(REPLACE "]" "[" shut "${shut}")
+        if(NOT open STREQUAL shut)
+          message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold "
+            "\"${arg_DIRECTORY}/${whole}\": a CMake list cannot carry a file name with "
+            "an unpaired \"[\" or \"]\"; rename it")
+        endif()
+      endif()
       list(APPEND names "${whole}")
     else()
       string(APPEND whole "\;${piece}")
@@ -756,11 +902,45 @@ function(_embedsrc_glob bundle folder patterns out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+# The folder of a bundle, named label in messages. The script with which
+# the build reads it again must carry its path, and so must the list of
+# its patterns. It must not hold a build folder, whose files change with
+# every build, so that each build would find the bundle changed: Ninja
+# would run CMake again for ever, make would meet a cycle.
+function(_embedsrc_folder bundle folder label)
+  if(folder MATCHES "[\";]|[$](ENV|CACHE)?[{]")
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle}: the build's check of the folder "
+      "cannot carry a path with \";\", a quote, \"\${\", \"\$ENV{\" or \"\$CACHE{\", as "
+      "\"${label}\" has; rename it")
+  endif()
+  string(REGEX REPLACE "[^[]" "" open "${folder}")
+  string(REGEX REPLACE "[^]]" "" shut "${folder}")
+  string(REPLACE "]" "[" shut "${shut}")
+  if(NOT open STREQUAL shut)
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle}: a CMake list cannot carry a "
+      "path with an unpaired \"[\" or \"]\", as \"${label}\" has; rename it")
+  endif()
+  file(REAL_PATH "${folder}" real)
+  foreach(b "${CMAKE_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+    file(REAL_PATH "${b}" b)
+    cmake_path(IS_PREFIX real "${b}" NORMALIZE inside)
+    if(inside)
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle}: \"${label}\" holds the "
+        "build folder \"${b}\", whose files change with every build: bundle a folder "
+        "that does not hold it, or build in a folder outside it")
+    endif()
+  endforeach()
+endfunction()
+
 function(embedsrc_bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX"
-                        "GLOB;EXCLUDE;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS"
+    "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING"
+    "GLOB;EXCLUDE;DEPENDS;TYPES")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                 "${arg_KEYWORDS_MISSING_VALUES}")
+                 "${arg_KEYWORDS_MISSING_VALUES}"
+                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES"
+                 COMPRESS)
+  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
@@ -774,171 +954,179 @@ function(embedsrc_bundle)
   _embedsrc_target(embedsrc_bundle "${ARGV0}" target)
   _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${cname}" "${folder}")
   _embedsrc_cxx_namespace(embedsrc_bundle "${name}" "${arg_NAMESPACE}" ns)
-  if(NOT IS_DIRECTORY "${folder}")
-    message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder")
+  if(NOT DEFINED arg_DEPENDS AND NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder; "
+      "if the build makes it, name in DEPENDS the target or file that makes it")
   endif()
   _embedsrc_setup(embedsrc_bundle "bundle ${name}")
+  _embedsrc_folder("${name}" "${folder}" "${arg_DIRECTORY}")
 
-  # Read again by every build, so that files added, removed or renamed
-  # show up without a configure by hand.
-  if(NOT DEFINED arg_GLOB)
-    set(arg_GLOB "*")
+  # What the program that writes the bundle is told besides the folder.
+  set(options "")
+  # The bundle's own name, as for embedsrc_embed's files, from which the
+  # program makes those of its files too.
+  _embedsrc_id("${cname}" "${folder}" id)
+  list(APPEND options --id ${id})
+  if(NOT "${arg_NAMESPACE}" STREQUAL "")
+    list(APPEND options --namespace "${arg_NAMESPACE}")
   endif()
-  list(TRANSFORM arg_GLOB PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
-  _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
-  # Matched as GLOB's patterns are, so "*" crosses "/".
-  if(DEFINED arg_EXCLUDE)
-    list(TRANSFORM arg_EXCLUDE PREPEND "${folder}/" OUTPUT_VARIABLE patterns)
-    _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
-    if(NOT "${excluded}" STREQUAL "")
-      list(REMOVE_ITEM names ${excluded})
-    endif()
+  if(NOT "${arg_PREFIX}" STREQUAL "")
+    # A ";" of the prefix would split the list of arguments.
+    string(REPLACE ";" "$<SEMICOLON>" prefix "${arg_PREFIX}")
+    list(APPEND options --prefix "${prefix}")
   endif()
-
-  set(includes "")
-  set(entries "")
-  set(count 0)
-  foreach(n IN LISTS names)
-    set(path "${folder}/${n}")
-    set(label "${arg_DIRECTORY}/${n}")
-    _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}")
-    # The script with which the build reads the folder again breaks on a
-    # quote and expands "${", "$ENV{" and "$CACHE{".
-    if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
-      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
-        "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
-        "\"\$ENV{\" or \"\$CACHE{\"; rename it")
+  foreach(key ALIGN SECTION)
+    if(DEFINED arg_${key})
+      string(TOLOWER "${key}" opt)
+      list(APPEND options --${opt} "${arg_${key}}")
     endif()
-    # Files and symbolic links to them; links to folders are not followed.
-    _embedsrc_kind("${path}" kind size)
-    if(kind STREQUAL "a folder")
-      continue()
-    elseif(kind)
-      message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\", "
-        "which is ${kind}: only a regular file can be read to its end")
+  endforeach()
+  if(arg_COMPRESS)
+    list(APPEND options --compress)
+  endif()
+  foreach(key SIZE:size: SAVING:saving:%)
+    string(REPLACE ":" ";" key "${key}")
+    list(GET key 0 k)
+    list(GET key 1 opt)
+    if(DEFINED arg_COMPRESS_MIN_${k})
+      if(NOT arg_COMPRESS OR NOT arg_COMPRESS_MIN_${k} MATCHES "^[0-9]+$" OR
+         (k STREQUAL "SAVING" AND arg_COMPRESS_MIN_${k} GREATER 100))
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: COMPRESS_MIN_${k} "
+          "\"${arg_COMPRESS_MIN_${k}}\" must be a whole number (of bytes, or a percentage up to 100) "
+          "and goes with COMPRESS")
+      endif()
+      list(APPEND options --min-${opt} "${arg_COMPRESS_MIN_${k}}")
     endif()
-    # The name stays the same whatever else the folder holds, so a change
-    # to one file re-embeds that file alone.
-    string(SHA1 id "${n}")
-    string(SUBSTRING "${id}" 0 16 id)
-    set(variable "${cname}_${id}")
-    _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
-    _embedsrc_file("${variable}" "${path}" "${label}" "${size}" "" FALSE "")
-    set(v "v_mpg_${variable}")
-    _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
-    # One prefix before every name keeps them in order.
-    _embedsrc_literal("${arg_PREFIX}${n}" lit)
-    string(APPEND includes "#include \"embedsrc/${variable}.h\"\n")
-    string(APPEND entries "    {${lit}, v_mpg_${variable}, v_mpg_${variable}_size},\n")
-    math(EXPR count "${count} + 1")
+  endforeach()
+  foreach(t IN LISTS arg_TYPES)
+    if(NOT t MATCHES "^[^=/]+=[^=]+$")
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: TYPES \"${t}\" must be "
+        "<extension>=<content type>, such as wasm=application/wasm")
+    endif()
+    list(APPEND options --type "${t}")
   endforeach()
 
-  set(inc "${e_dir}/include/embedsrc")
-  _embedsrc_cxx_types(types)
-  set(cxx "")
-  if(NOT "${ns}" STREQUAL "")
-    _embedsrc_cxx_bundle(cxx "${cname}" "${name}" "${ns}")
+  # The headers that every bundle shares are written by all of a target's
+  # bundles, and said to be made by its first.
+  set(inc "${e_dir}${e_sub}/include/embedsrc")
+  set(headers "${inc}/${cname}.h")
+  get_directory_property(shared "_embedsrc_bundles_${target}")
+  if(NOT shared)
+    set_directory_properties(PROPERTIES "_embedsrc_bundles_${target}" 1)
+    list(APPEND headers "${inc}/bundle.h" "${inc}/http.h")
   endif()
-  _embedsrc_id("${cname}" "${folder}" id)
-  _embedsrc_as()
-  file(CONFIGURE OUTPUT "${inc}/bundle.h" @ONLY CONTENT [[
-/* The entries of the bundles made by embedsrc_bundle. */
-#ifndef EMBEDSRC_BUNDLE_H
-#define EMBEDSRC_BUNDLE_H
-#include <stddef.h>
-struct embedsrc_file {
-    const char *name;          /* the path in the folder, with / between parts */
-    const unsigned char *data; /* size bytes, then a zero */
-    size_t size;
-};
-@types@#endif
-]])
-  file(CONFIGURE OUTPUT "${inc}/${cname}.h" @ONLY CONTENT [[
-/* Bundle @cname@, made by embedsrc_bundle. */
-#ifndef EMBEDSRC_@cname@_H
-#define EMBEDSRC_@cname@_H
-#include "embedsrc/bundle.h"
-#ifdef __cplusplus
-extern "C" {
-#endif
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-@as@/* v_mpg_@cname@_count entries sorted by name as strcmp orders them, then
-   one with a null name. */
-extern const struct embedsrc_file v_mpg_@cname@_files[] EMBEDSRC_AS("@id@_files");
-extern const size_t v_mpg_@cname@_count EMBEDSRC_AS("@id@_count");
-/* The entry of that name, or a null pointer. */
-const struct embedsrc_file *v_mpg_@cname@_find(const char *name) EMBEDSRC_AS("@id@_find");
-#if defined(__GNUC__) && defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#ifdef __cplusplus
-}
-#endif
-@cxx@#endif
-]])
-  # The index includes each file's header for its size, so it compiles
-  # again only when a size or the set of names changes. It is a system
-  # header for the reason the data is.
-  file(CONFIGURE OUTPUT "${e_dir}/${cname}.index.h" @ONLY CONTENT [[
-/* The index of bundle @cname@, made by embedsrc_bundle. */
-#if defined(__GNUC__)
-#pragma GCC system_header
-#endif
-#define EMBEDSRC_NO_CXX
-#include "embedsrc/@cname@.h"
-@includes@#include <string.h>
-
-const struct embedsrc_file v_mpg_@cname@_files[] = {
-@entries@    {0, 0, 0}
-};
-const size_t v_mpg_@cname@_count = @count@;
-
-const struct embedsrc_file *v_mpg_@cname@_find(const char *name)
-{
-    size_t lo = 0, hi = @count@;
-    while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        int c = strcmp(name, v_mpg_@cname@_files[mid].name);
-        if (c == 0)
-            return &v_mpg_@cname@_files[mid];
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return 0;
-}
-
-/* The definitions above took the bundle's own names from its header; the
-   C names are their aliases. */
-#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
-#if defined(__ELF__)
-#pragma GCC visibility push(default)
-#endif
-extern const struct embedsrc_file embedsrc_files[@count@ + 1]
-    __asm__("v_mpg_@cname@_files") __attribute__((alias("@id@_files")));
-extern const size_t embedsrc_count __asm__("v_mpg_@cname@_count")
-    __attribute__((alias("@id@_count")));
-const struct embedsrc_file *embedsrc_find(const char *name)
-    __asm__("v_mpg_@cname@_find") __attribute__((alias("@id@_find")));
-#if defined(__ELF__)
-#pragma GCC visibility pop
-#endif
-#endif
-]])
-  file(CONFIGURE OUTPUT "${e_dir}/${cname}.${e_ext}" @ONLY CONTENT [[
-#include "@cname@.index.h"
-]])
-  target_sources("${e_owner}" PRIVATE "${e_dir}/${cname}.${e_ext}")
-  get_target_property(headers "${target}" EMBEDSRC_HEADERS)
-  if(NOT "${inc}/bundle.h" IN_LIST headers)
-    set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/bundle.h")
+  set(source "${e_dir}${e_sub}/${cname}.bundle.inc")
+  if(DEFINED arg_DEPENDS)
+    # A folder that the build makes is read when the build runs, after
+    # what makes it, and at every build, so that files added or dropped
+    # are followed. The program writes nothing when the files are as before.
+    foreach(g IN LISTS arg_GLOB)
+      list(APPEND options --glob "${g}")
+    endforeach()
+    foreach(x IN LISTS arg_EXCLUDE)
+      list(APPEND options --exclude "${x}")
+    endforeach()
+    # An output that is never made runs the program at every build.
+    set(stamp "${e_dir}${e_sub}/${cname}.always")
+    set_source_files_properties("${stamp}" PROPERTIES SYMBOLIC TRUE)
+    set(touch "")
+    set(depends ${arg_DEPENDS})
+  else()
+    # Read again by every build, so that files added, removed or renamed
+    # show up without a configure by hand; each file's data compiles on
+    # its own, so a change to one re-embeds that file alone.
+    if(NOT DEFINED arg_GLOB)
+      set(arg_GLOB "*")
+    endif()
+    # The folder's own path is matched as it is written: "[", "?" and "*"
+    # each stand in a bracket of their own.
+    string(REGEX REPLACE "([[?*])" "[\\1]" literal "${folder}")
+    list(TRANSFORM arg_GLOB PREPEND "${literal}/" OUTPUT_VARIABLE patterns)
+    _embedsrc_glob("${name}" "${folder}" "${patterns}" names)
+    # Matched as GLOB's patterns are, so "*" crosses "/".
+    if(DEFINED arg_EXCLUDE)
+      # A pattern that names a folder leaves out what it holds.
+      set(patterns "")
+      foreach(x IN LISTS arg_EXCLUDE)
+        string(REGEX REPLACE "/+$" "" x "${x}")
+        list(APPEND patterns "${literal}/${x}" "${literal}/${x}/*")
+      endforeach()
+      _embedsrc_glob("${name}" "${folder}" "${patterns}" excluded)
+      if(NOT "${excluded}" STREQUAL "")
+        list(REMOVE_ITEM names ${excluded})
+      endif()
+    endif()
+    set(files "")
+    set(depends "")
+    foreach(n IN LISTS names)
+      set(path "${folder}/${n}")
+      set(label "${arg_DIRECTORY}/${n}")
+      _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}" FALSE)
+      # The script with which the build reads the folder again breaks on a
+      # quote and expands "${", "$ENV{" and "$CACHE{".
+      if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
+          "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
+          "\"\$ENV{\" or \"\$CACHE{\"; rename it")
+      endif()
+      # Files and symbolic links to them; links to folders are not followed.
+      _embedsrc_kind("${path}" kind size)
+      if(kind STREQUAL "a folder")
+        continue()
+      elseif(kind)
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\", "
+          "which is ${kind}: only a regular file can be read to its end")
+      endif()
+      # The name stays the same whatever else the folder holds.
+      string(SHA1 id "${n}")
+      string(SUBSTRING "${id}" 0 16 id)
+      string(SHA1 fid "${n}")
+      string(SUBSTRING "${fid}" 0 16 fid)
+      set(variable "${cname}_${fid}")
+      _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
+      _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE "${id}")
+      set(v "v_mpg_${variable}")
+      _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
+      string(REPLACE "\n" "\\n" line "${fid} ${n}")
+      string(APPEND files "${line}\n")
+      # Through its link, for a name the build files cannot carry.
+      if(link)
+        list(APPEND depends "${e_dir}/${variable}.input")
+      else()
+        list(APPEND depends "${path}")
+      endif()
+    endforeach()
+    file(CONFIGURE OUTPUT "${e_dir}/${cname}.files" CONTENT "@files@" @ONLY)
+    list(APPEND options --files "${e_dir}/${cname}.files")
+    # After the step that checks the inputs, which a FIFO would hang.
+    list(APPEND depends "${e_dir}/${cname}.files" "${e_dir}${e_sub}/sizes.stamp")
+    set(stamp "${e_dir}${e_sub}/${cname}.stamp")
+    set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}")
   endif()
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${inc}/${cname}.h")
+  # Before anything of the target compiles, as the headers are.
+  _embedsrc_plain("${folder}" "${e_dir}/${cname}.folder" plain)
+  add_custom_command(OUTPUT "${stamp}"
+    BYPRODUCTS "${source}" ${headers}
+    COMMAND "${e_gen}" bundle "${name}" "${plain}" "${source}" "${inc}/${cname}.h" ${options}
+    ${touch}
+    DEPENDS ${depends} ${e_genfiles}
+    COMMENT "Bundling ${arg_DIRECTORY} as ${name}"
+    VERBATIM)
+  target_sources("${e_step}" PRIVATE "${stamp}")
+  # A source of the target's own that includes the program's, so that it
+  # exists when the build is generated.
+  foreach(d IN LISTS e_dirs)
+    file(CONFIGURE OUTPUT "${d}/${cname}.${e_ext}" CONTENT "#include \"${cname}.bundle.inc\"\n")
+  endforeach()
+  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${cname}.${e_ext}")
+  get_target_property(have "${target}" EMBEDSRC_HEADERS)
+  foreach(h IN ITEMS "${inc}/${cname}.h" "${inc}/bundle.h" "${inc}/http.h")
+    if(NOT h IN_LIST have)
+      set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${h}")
+    endif()
+  endforeach()
   set(v "v_mpg_${cname}")
-  _embedsrc_define("${cname}" "embedsrc/${cname}.h" ${v}_files ${v}_count ${v}_find
+  _embedsrc_define("${cname}" "embedsrc/${cname}.h" ${v}_files ${v}_meta ${v}_count ${v}_find
                    "${ns}::${name}")
 endfunction()
 
@@ -949,21 +1137,36 @@ function(_embedsrc_sizes)
   get_directory_property(hosts _embedsrc_hosts)
   foreach(host IN LISTS hosts)
     get_directory_property(dir "_embedsrc_dir_${host}")
+    get_directory_property(sub "_embedsrc_sub_${host}")
     get_directory_property(step "_embedsrc_step_${host}")
     get_directory_property(sizes "_embedsrc_sizes_${host}")
     get_directory_property(inputs "_embedsrc_inputs_${host}")
-    string(REGEX MATCHALL "_embedsrc_size\\([A-Za-z0-9_]+" headers "${sizes}")
-    list(TRANSFORM headers REPLACE "^_embedsrc_size\\((.*)" "${dir}/include/embedsrc/\\1.h")
-    file(CONFIGURE OUTPUT "${dir}/sizes.cmake" CONTENT "@sizes@" @ONLY)
-    add_custom_command(OUTPUT "${dir}/sizes.stamp"
-      BYPRODUCTS ${headers}
-      COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}"
-              -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-      COMMAND "${CMAKE_COMMAND}" -E touch sizes.stamp
-      DEPENDS ${inputs} "${dir}/sizes.cmake" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-      WORKING_DIRECTORY "${dir}"
+    get_directory_property(gen "_embedsrc_gen_${host}")
+    get_directory_property(genfiles "_embedsrc_genfiles_${host}")
+    # The variables: each line up to its first tab.
+    string(REGEX REPLACE "\t[^\n]*\n" ";" headers "${sizes}")
+    list(REMOVE_ITEM headers "")
+    list(TRANSFORM headers PREPEND "${dir}${sub}/include/embedsrc/")
+    list(TRANSFORM headers APPEND ".h")
+    file(CONFIGURE OUTPUT "${dir}/sizes.list" CONTENT "@sizes@" @ONLY)
+    # With links among the inputs, the step has an output that it never
+    # writes, so that it runs at every build.
+    get_directory_property(stamps "_embedsrc_stamps_${host}")
+    set(always "")
+    if(NOT "${stamps}" STREQUAL "")
+      set(always "${dir}${sub}/links.check")
+    endif()
+    # A stamp for each configuration, whose program it waits for, so that
+    # switching to a built one redoes nothing.
+    _embedsrc_plain("${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/source" source)
+    add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp" ${always}
+      BYPRODUCTS ${headers} ${stamps}
+      COMMAND "${gen}" headers "${dir}/sizes.list" "${source}"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
+      DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}
+      WORKING_DIRECTORY "${dir}${sub}"
       VERBATIM)
-    target_sources("${step}" PRIVATE "${dir}/sizes.stamp")
+    target_sources("${step}" PRIVATE "${dir}${sub}/sizes.stamp")
   endforeach()
 endfunction()
 

@@ -22,14 +22,15 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "embedsrc: configuring the tool for the build machine in ${host} failed:\n${out}")
 endif()
 
+set(ext "")
 if(CMAKE_HOST_WIN32)
-  set(tool "${host}/embedsrc.exe")
-else()
-  set(tool "${host}/embedsrc")
+  set(ext ".exe")
 endif()
 add_custom_target(embedsrc_host
-  COMMAND ${clean} ${CMAKE_COMMAND} --build "${host}" --target embedsrc
-  BYPRODUCTS "${tool}"
+  COMMAND ${clean} ${CMAKE_COMMAND} --build "${host}" --target embedsrc embedsrc_gen
+  BYPRODUCTS "${host}/embedsrc${ext}" "${host}/embedsrc-gen${ext}"
   VERBATIM)
 add_executable(embedsrc::embedsrc IMPORTED GLOBAL)
-set_target_properties(embedsrc::embedsrc PROPERTIES IMPORTED_LOCATION "${tool}")
+set_target_properties(embedsrc::embedsrc PROPERTIES IMPORTED_LOCATION "${host}/embedsrc${ext}")
+add_executable(embedsrc::gen IMPORTED GLOBAL)
+set_target_properties(embedsrc::gen PROPERTIES IMPORTED_LOCATION "${host}/embedsrc-gen${ext}")

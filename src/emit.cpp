@@ -70,3 +70,18 @@ emit_result emit_array(FILE *fi, FILE *fo, const char *variable, kernel k)
         return emit_write_error;
     return emit_ok;
 }
+
+bool emit_literal(const unsigned char *in, size_t n, FILE *fo, kernel k)
+{
+    alignas(64) static char out[outblock];
+    int pos = 1;
+    do {
+        size_t m = n < inblock ? n : inblock;
+        size_t len = size_t(encode(k, in, m, out, pos) - out);
+        if (fwrite(out, 1, len, fo) != len)
+            return false;
+        in += m;
+        n -= m;
+    } while (n > 0);
+    return true;
+}

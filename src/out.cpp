@@ -150,16 +150,20 @@ bool one_file(const struct stat &a, const struct stat &b)
            a.st_ino == b.st_ino;
 }
 
-// Whether descriptor d reaches the input's file.
-bool is_input(int d, FILE *fi)
+// Whether descriptor d reaches the input's file: the open stream's, or,
+// when the input could not be opened (a write-only file), the file its
+// name reaches now, as a symbolic link re-pointed since the names were
+// compared may have led the output's open to it.
+bool is_input(int d, const char *inputfile, FILE *fi)
 {
     struct stat a, b;
-    return fi && fstat(fileno(fi), &a) == 0 && fstat(d, &b) == 0 && one_file(a, b);
+    return (fi ? fstat(fileno(fi), &a) : stat(inputfile, &a)) == 0 && fstat(d, &b) == 0 &&
+           one_file(a, b);
 }
 
 } // namespace
 
-FILE *out_open(const char *path, FILE *fi, bool *same)
+FILE *out_open(const char *path, const char *inputfile, FILE *fi, bool *same)
 {
     // Over a file-size limit the write fails and is reported like a full
     // disk, instead of the signal killing the run mid-file.
@@ -167,8 +171,10 @@ FILE *out_open(const char *path, FILE *fi, bool *same)
     sigset_t old;
     int d = open_blocked(path, &old);
     // The names were compared before the opens, but a name such as
-    // /dev/fd/3 may reach the input only now that the input holds 3.
-    *same = d >= 0 && is_input(d, fi);
+    // /dev/fd/3 may reach the input only now that the input holds 3, and a
+    // symbolic link may have been re-pointed. The file opened is compared,
+    // before it is emptied.
+    *same = d >= 0 && is_input(d, inputfile, fi);
     FILE *fo = d >= 0 && !*same ? fdopen(d, "w") : nullptr;
     if (d >= 0 && !fo) {
         close(d);
@@ -224,6 +230,13 @@ bool same_file(const char *inputfile, const char *outputfile)
 FILE *in_open(const char *path)
 {
     return fopen(path, "rb");
+}
+
+FILE *msg_out(const char *inputfile, FILE *fi)
+{
+    if (is_input(1, inputfile, fi))
+        return is_input(2, inputfile, fi) ? nullptr : stderr;
+    return stdout;
 }
 
 // POSIX hands over the arguments as the bytes they are.

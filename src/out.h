@@ -19,10 +19,11 @@ bool same_file(const char *inputfile, const char *outputfile);
 FILE *in_open(const char *path);
 
 // Opens path for writing as fopen(path, "wt") does, creating or emptying
-// it; null if it cannot be opened or kept track of. If fi is open and the
-// name reaches its file (through /proc/self/fd, say, which names the
-// input's descriptor only once the input is open), the file is left as it
-// was, *same is set and the result is null. A regular file is
+// it; null if it cannot be opened or kept track of. fi is the input, or
+// null if inputfile could not be opened. If the file opened is the input's
+// (through /proc/self/fd, say, which names the input's descriptor only once
+// the input is open, or a symbolic link re-pointed since same_file), it is
+// left as it was, *same is set and the result is null. A regular file is
 // emptied only once SIGINT, SIGTERM and SIGHUP (unless ignored at start-up)
 // discard the output and end the run by the same signal, so that a signal
 // at any instant leaves the previous file, none, or a discarded one. From
@@ -30,7 +31,13 @@ FILE *in_open(const char *path);
 // On Windows the file is written in text mode, each line feed as CR LF, and
 // Ctrl-C, Ctrl-Break and closing the console discard a file being written
 // and end the run with STATUS_CONTROL_C_EXIT.
-FILE *out_open(const char *path, FILE *fi, bool *same);
+FILE *out_open(const char *path, const char *inputfile, FILE *fi, bool *same);
+
+// Where a message goes: standard output, unless that is the input's file
+// (`>> in.bin`), which the tool never writes; then standard error, or
+// nowhere (null) if that is the input's file too. fi is the input, or null
+// if it was not opened.
+FILE *msg_out(const char *inputfile, FILE *fi);
 
 // Closes fo. With complete set and a successful close the file is final,
 // safe from any later signal, and the result is true. Otherwise the result

@@ -155,6 +155,16 @@ bool identity(const char *path, BY_HANDLE_FILE_INFORMATION *id)
     return ok;
 }
 
+// Whether handle h reaches the input's file: the open stream's, or, when
+// the input could not be opened, the file its name reaches now.
+bool is_input(HANDLE h, const char *inputfile, FILE *fi)
+{
+    BY_HANDLE_FILE_INFORMATION a, b;
+    HANDLE in = fi ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fi))) : nullptr;
+    return (in ? identity(in, &a) : identity(inputfile, &a)) && identity(h, &b) &&
+           one_file(a, b);
+}
+
 } // namespace
 
 // The C runtime keeps descriptors 0 to 2 for the standard streams even when
@@ -179,7 +189,7 @@ FILE *in_open(const char *path)
     return fi;
 }
 
-FILE *out_open(const char *path, FILE *fi, bool *same)
+FILE *out_open(const char *path, const char *inputfile, FILE *fi, bool *same)
 {
     *same = false;
     wchar_t *w = wide(path);
@@ -199,10 +209,7 @@ FILE *out_open(const char *path, FILE *fi, bool *same)
                         nullptr);
     // The names were compared before the opens; the file itself is compared
     // now, before it is emptied.
-    BY_HANDLE_FILE_INFORMATION a, b;
-    HANDLE in = fi ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fi))) : nullptr;
-    if (h != INVALID_HANDLE_VALUE && in && identity(in, &a) && identity(h, &b) &&
-        one_file(a, b)) {
+    if (h != INVALID_HANDLE_VALUE && is_input(h, inputfile, fi)) {
         *same = true;
         CloseHandle(h);
         h = INVALID_HANDLE_VALUE;
@@ -216,6 +223,13 @@ FILE *out_open(const char *path, FILE *fi, bool *same)
     ReleaseSRWLockExclusive(&lock);
     free(w);
     return fo;
+}
+
+FILE *msg_out(const char *inputfile, FILE *fi)
+{
+    if (is_input(GetStdHandle(STD_OUTPUT_HANDLE), inputfile, fi))
+        return is_input(GetStdHandle(STD_ERROR_HANDLE), inputfile, fi) ? nullptr : stderr;
+    return stdout;
 }
 
 bool out_close(FILE *fo, bool complete)

@@ -5,6 +5,18 @@
 
 #include <cstdio>
 
+namespace {
+
+// Reports a failure of the run on files, where msg_out says it may go.
+int fail(const char *msg, const char *inputfile, FILE *fi)
+{
+    if (FILE *to = msg_out(inputfile, fi))
+        fprintf(to, "%s\n", msg);
+    return -1;
+}
+
+} // namespace
+
 int run(int argc, char **argv)
 {
     if (!std_open()) {
@@ -21,30 +33,23 @@ int run(int argc, char **argv)
     const char *inputfile = argv[2];
     const char *outputfile = argv[3];
 
-    if (same_file(inputfile, outputfile)) {
-        puts(msg_same);
-        return -1;
-    }
+    if (same_file(inputfile, outputfile))
+        return fail(msg_same, inputfile, nullptr);
     FILE *fi = in_open(inputfile);
     // Both opens come before the check: a failed input still leaves an
     // empty output, as callers have come to expect.
     bool same;
-    FILE *fo = out_open(outputfile, fi, &same);
-    if (same) {
-        puts(msg_same);
-        return -1;
-    }
-    if (!fi || !fo) {
-        puts(msg_open);
-        return -1;
-    }
+    FILE *fo = out_open(outputfile, inputfile, fi, &same);
+    if (same)
+        return fail(msg_same, inputfile, fi);
+    if (!fi || !fo)
+        return fail(msg_open, inputfile, fi);
 
     emit_result r = emit_array(fi, fo, variable);
-    fclose(fi);
     // An output that is not complete and closed is discarded before the
     // message, which may itself be going to that file.
-    if (out_close(fo, r == emit_ok))
-        return 0;
-    puts(r == emit_read_error ? msg_read : msg_write);
-    return -1;
+    bool ok = out_close(fo, r == emit_ok);
+    int status = ok ? 0 : fail(r == emit_read_error ? msg_read : msg_write, inputfile, fi);
+    fclose(fi);
+    return status;
 }

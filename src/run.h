@@ -1,6 +1,7 @@
 // The command line and one run of embedsrc: embedsrc variable inputfile outputfile.
 //
-// Every message goes to standard output. Exit status 0 after a complete
+// Every message goes to standard output, or to standard error where
+// standard output is the input's file. Exit status 0 after a complete
 // conversion, -1 (255 to a shell) for the usage text or any of these:
 #pragma once
 

@@ -31,11 +31,8 @@ set(files
   "Upper.txt|capital\n"
   "lower.txt|small\n"
   "sub/deeper/line42|${line}"
-  "sub/page.html|<p>nested</p>\n")
-# A Makefile cannot hold a tab in a dependency; Ninja can.
-if(NOT GENERATOR MATCHES "Makefiles")
-  list(APPEND files "tab${tab}bed|tabbed\n")
-endif()
+  "sub/page.html|<p>nested</p>\n"
+  "tab${tab}bed|tabbed\n")
 foreach(f IN LISTS files)
   string(REPLACE "|" ";" f "${f}")
   list(GET f 0 name)
@@ -108,12 +105,9 @@ if(out MATCHES "Embedding|Building|Linking|Re-running")
   message(FATAL_ERROR "a second build did work:\n${out}")
 endif()
 
-# Names that the build files cannot carry stop the configuration, naming
-# the file.
+# Names that the build's check of the folder cannot carry stop the
+# configuration, naming the file.
 set(refused "say \"hi\".txt")
-if(GENERATOR MATCHES "Makefiles")
-  list(APPEND refused "tab${tab}bed")
-endif()
 foreach(name IN LISTS refused)
   file(WRITE "${site}/${name}" "refused\n")
   fails("bundle site cannot hold \"site/${name}\"" "${CMAKE_COMMAND}" --build "${b}")

@@ -4,6 +4,7 @@
 #include "tool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -384,6 +385,87 @@ TEST_F(cleanup, write_only_file_as_input_and_output_is_refused_and_kept)
         EXPECT_EQ(slurp(dir / "f"), "precious") << args[2];
         fs::permissions(dir / "f", fs::perms::owner_read, fs::perm_options::remove);
     }
+    // With standard output appended to the input, the message goes to
+    // standard error; an ordinary output is still left empty.
+    struct {
+        std::string output, msg;
+    } appended[] = {{"f", "Input and output are the same file"}, {"out", "Error opening files"}};
+    for (auto &c : appended) {
+        SCOPED_TRACE(c.output + ", >> f");
+        spit(dir / "out", "old");
+        u->own(dir / "out");
+        proc p = run_as(*u, {"x", "f", c.output}, stdout_to(dir / "f", O_APPEND));
+        EXPECT_EQ(p.status, 255);
+        EXPECT_EQ(p.err, c.msg + "\n");
+        EXPECT_EQ(slurp(dir / "f"), "precious");
+        EXPECT_EQ(slurp(dir / "out"), c.output == "out" ? "" : "old");
+    }
+}
+
+// The output, a symbolic link, re-pointed from another file to a
+// write-only input after the names were compared: the input cannot be
+// read, and the file the output's open reaches must still be compared with
+// it before anything is emptied. Staged at the very instant by a shim, and
+// then raced by another process flipping the link as the tool runs.
+TEST_F(cleanup, write_only_input_reached_by_a_re_pointed_output_link_is_kept)
+{
+    auto u = unprivileged();
+    if (!u)
+        GTEST_SKIP() << no_user;
+    // A folder of the user's, where the shim may re-point the link.
+    fs::create_directory(dir / "w");
+    u->own(dir / "w");
+    auto prepare = [&] {
+        spit(dir / "w/f", "precious");
+        u->own(dir / "w/f");
+        fs::permissions(dir / "w/f", fs::perms::owner_write);
+        spit(dir / "w/other", "old");
+        u->own(dir / "w/other");
+        fs::remove(dir / "w/out");
+        fs::create_symlink("other", dir / "w/out");
+    };
+    const std::string same = "Input and output are the same file";
+    const std::string open_msg = "Error opening files";
+#ifdef OPEN_RACE_LIB
+    {
+        SCOPED_TRACE("re-pointed as the output is opened");
+        prepare();
+        fs::copy_file(OPEN_RACE_LIB, dir / "open_race.so");
+        proc p = run_as(*u, {"x", "w/f", "w/out"},
+                        preload(dir / "open_race.so", {{"EMBEDSRC_OPEN_LINK", "f"}}));
+        expect_failure(p, same);
+        EXPECT_EQ(slurp(dir / "w/f"), "precious") << "the input was written";
+        EXPECT_EQ(fs::read_symlink(dir / "w/out"), "f") << "the shim did not re-point the link";
+    }
+#endif
+    SCOPED_TRACE("re-pointed by another process");
+    prepare();
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const std::string tmp = dir / "w/.flip", out = dir / "w/out";
+        for (int k = 0; !stop; k++) {
+            unlink(tmp.c_str());
+            if (symlink(k % 2 ? "f" : "other", tmp.c_str()) == 0)
+                rename(tmp.c_str(), out.c_str());
+        }
+    });
+    std::map<std::string, int> seen;
+    for (int k = 0; k < 500; k++) {
+        proc p = run_as(*u, {"x", "w/f", "w/out"});
+        std::string what = "status " + std::to_string(p.status) + ": " + p.out + p.err;
+        seen[what]++;
+        if (slurp(dir / "w/f") != "precious") {
+            ADD_FAILURE() << "the input was written at run " << k << ", " << what;
+            break;
+        }
+    }
+    stop = true;
+    flipper.join();
+    for (auto &[what, n] : seen) {
+        EXPECT_TRUE(what == "status 255: " + same + "\n" || what == "status 255: " + open_msg + "\n")
+            << n << " runs ended with " << what;
+        std::cout << "  " << n << "  " << what;
+    }
 }
 
 TEST_F(cleanup, closed_standard_descriptors_are_not_taken_by_the_files)
@@ -676,12 +758,12 @@ TEST_F(cleanup, new_output_takes_its_mode_from_the_umask)
     } cases[] = {{"002", 0002, fs::perms(0664)},
                  {"022", 0022, fs::perms(0644)},
                  {"077", 0077, fs::perms(0600)}};
-    for (auto [name, mask, mode] : cases) {
-        SCOPED_TRACE(std::string("umask ") + name);
+    for (auto &c : cases) {
+        SCOPED_TRACE(std::string("umask ") + c.name);
         fs::remove(dir / "out");
-        expect_success(embed({"x", "in", "out"}, std::nullopt, [mask] { umask(mask); }), "data",
-                       "out");
-        EXPECT_EQ(fs::status(dir / "out").permissions(), mode);
+        expect_success(embed({"x", "in", "out"}, std::nullopt, [mask = c.mask] { umask(mask); }),
+                       "data", "out");
+        EXPECT_EQ(fs::status(dir / "out").permissions(), c.mode);
     }
 }
 

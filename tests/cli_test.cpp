@@ -211,6 +211,47 @@ TEST_F(cli, descriptor_name_that_reaches_the_input_is_refused_and_the_input_kept
     }
 }
 
+// Standard output opened by the shell on the input itself, to append
+// (>>) or to read and write from its start (1<>): the message would land
+// in the input, so it goes to standard error, and where that is the input
+// too, nowhere. The run's status stays.
+TEST_F(cli, message_never_goes_into_the_input_through_standard_output)
+{
+    const std::string in = "precious input";
+    struct {
+        const char *name;
+        std::string output;
+        int flags;   // standard output's open of the input
+        bool stderr_too; // standard error the same descriptor
+        std::string msg;
+    } cases[] = {
+        {"refused, >>", "/dev/stdout", O_WRONLY | O_APPEND, false, "Input and output are the same file"},
+        {"refused, 1<>", "/dev/stdout", O_RDWR, false, "Input and output are the same file"},
+        {"refused, >> and 2>&1", "/dev/stdout", O_WRONLY | O_APPEND, true,
+         "Input and output are the same file"},
+        {"write error, >>", "/dev/full", O_WRONLY | O_APPEND, false, "Error writing output file"},
+        {"write error, 1<>", "/dev/full", O_RDWR, false, "Error writing output file"},
+        {"output not opened, >>", "nodir/out", O_WRONLY | O_APPEND, false, "Error opening files"},
+        {"output not opened, 1<> and 2>&1", "nodir/out", O_RDWR, true, "Error opening files"},
+    };
+    const std::string path = dir / "in";
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(path, in);
+        proc p = embed({"x", "in", c.output}, std::nullopt,
+                       [&path, flags = c.flags, both = c.stderr_too] {
+                           int fd = open(path.c_str(), flags);
+                           if (fd < 0 || dup2(fd, 1) != 1 || (both && dup2(fd, 2) != 2))
+                               _exit(122);
+                           close(fd);
+                       });
+        EXPECT_EQ(p.status, 255);
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, c.stderr_too ? "" : c.msg + "\n");
+        EXPECT_EQ(slurp(path), in) << "the message went into the input";
+    }
+}
+
 TEST_F(cli, one_fifo_as_input_and_output_is_refused_and_two_fifos_convert)
 {
     mkfifo((dir / "a").c_str(), 0600);

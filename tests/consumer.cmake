@@ -80,16 +80,17 @@ if(config)
   run("${WORK}/cxx/Debug/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
 endif()
 
-# A tool named by EMBEDSRC_HOST_EXECUTABLE is the one that runs, and
-# beside it no tool is built.
-file(COPY "${BUILD}/embedsrc" DESTINATION "${WORK}/host")
+# A tool named by EMBEDSRC_HOST_EXECUTABLE is the one that runs, with the
+# embedsrc-gen beside it, and no tool is built.
+file(COPY "${BUILD}/embedsrc" "${BUILD}/embedsrc-gen" DESTINATION "${WORK}/host")
 run("${CMAKE_COMMAND}" -S "${ex}/c" -B "${WORK}/c_host" -G "${GENERATOR}" ${use}
     "-DEMBEDSRC_HOST_EXECUTABLE=${WORK}/host/embedsrc")
 run("${CMAKE_COMMAND}" --build "${WORK}/c_host" ${config} --verbose)
 if(NOT out MATCHES "${WORK}/host/embedsrc firmware")
   message(FATAL_ERROR "the embedding did not run EMBEDSRC_HOST_EXECUTABLE:\n${out}")
 endif()
-if(EXISTS "${WORK}/c_host/embedsrc/CMakeFiles/embedsrc.dir")
+if(EXISTS "${WORK}/c_host/embedsrc/CMakeFiles/embedsrc.dir" OR
+   EXISTS "${WORK}/c_host/embedsrc/CMakeFiles/embedsrc_gen.dir")
   message(FATAL_ERROR "the tool was built beside EMBEDSRC_HOST_EXECUTABLE")
 endif()
 run("${WORK}/c_host${bin}/flash" "${ex}/c/firmware.bin")

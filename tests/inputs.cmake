@@ -1,10 +1,15 @@
 # What the helper says about its inputs, with one generator. Calls that
 # must stop the configure, each with the texts its message must hold: a
 # bundle file holding ";", too few arguments, an input that nothing makes,
-# a device, a FIFO, a SECTION that is not a section name. Calls that must
-# build: an input written by file(GENERATE) and named in DEPENDS, and
+# a device, a FIFO, a SECTION that is not a section name, misspelt
+# keywords, a DEPENDS that nothing makes, and bundles of a folder that
+# holds the build folder. Calls that must build: an input written by
+# file(GENERATE) and named in DEPENDS, one whose DEPENDS target comes from
+# a folder added later, custom commands' outputs with no DEPENDS from the
+# top folder and a sub-folder, a link to a file that DEPENDS makes, and
 # SECTION values that are names, among them the README's, which must
-# still be a section of the linked program. Then the build's own checks,
+# still be a section of the linked program; a bundle's link to nothing is
+# named as one. Then the build's own checks,
 # each bounded by a timeout so that a hang fails: an input that its
 # DEPENDS did not make is named with its variable, and a bundle file that
 # became a FIFO stops the build.
@@ -52,7 +57,13 @@ set(cases
   "dash|embedsrc_embed(app x in.bin SECTION a-b)|SECTION \"a-b\""
   "blank|embedsrc_embed(app x in.bin SECTION \"a b\")|SECTION \"a b\""
   "comma|embedsrc_embed(app x in.bin SECTION .data,x)|SECTION \".data,x\""
-  "digit|embedsrc_embed(app x in.bin SECTION 1st)|SECTION \"1st\"")
+  "digit|embedsrc_embed(app x in.bin SECTION 1st)|SECTION \"1st\""
+  "typo in a list|embedsrc_bundle(app site DIRECTORY site GLOB *.txt EXLUDE sub/*)|embedsrc_bundle|\"EXLUDE\"|did you mean EXCLUDE?"
+  "keyword in lower case|embedsrc_bundle(app site DIRECTORY site EXCLUDE *.map prefix static/)|embedsrc_bundle|did you mean PREFIX?"
+  "typo of an option|embedsrc_embed(app x in.bin DEPENDS gen RUNTIMESIZE)|embedsrc_embed|did you mean RUNTIME_SIZE?"
+  "unknown keyword|embedsrc_embed(app x in.bin ALIGN 16 SECTON x)|\"SECTON\"|did you mean SECTION?"
+  "nothing makes DEPENDS|embedsrc_embed(app x in.bin DEPENDS nothing_makes_it)|embedsrc_embed|DEPENDS \"nothing_makes_it\" of v_mpg_x"
+  "build folder in the bundle|embedsrc_bundle(app site DIRECTORY \${CMAKE_CURRENT_BINARY_DIR})|embedsrc_bundle|holds the build folder")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")
   list(POP_FRONT c label call)
@@ -65,11 +76,22 @@ foreach(c IN LISTS cases)
 endforeach()
 file(REMOVE "${p}/site/semi;colon.txt")
 
+# An in-tree build of a bundle of its own folder, which would loop.
+project("embedsrc_bundle(app site DIRECTORY .)" "${nothing}")
+denied("${CMAKE_COMMAND}" -S "${p}" -B "${p}/build" ${use})
+says("${out}" "\".\" holds the build folder")
+file(REMOVE_RECURSE "${p}/build")
+
 # file(GENERATE) writes its file when the configure ends, after the call;
 # DEPENDS says a rule of the build stands for it.
+# A target named in DEPENDS may come from a folder added after the call,
+# and a value in lower case that is no keyword is a value.
+file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\n")
 project([[
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/made.txt CONTENT "written by file(GENERATE)")
 embedsrc_embed(app made ${PROJECT_BINARY_DIR}/made.txt DEPENDS ${PROJECT_BINARY_DIR}/made.txt)
+embedsrc_embed(app later in.bin DEPENDS blob)
+add_subdirectory(sub)
 ]] [[
 #include "embedsrc/made.h"
 #include <stdio.h>
@@ -78,6 +100,49 @@ int main(void) { return fputs((const char *)v_mpg_made, stdout) < 0; }
 run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
 run("${CMAKE_COMMAND}" --build "${b}")
 output("${b}/app" "written by file(GENERATE)")
+
+# A custom command's output embedded with no DEPENDS, from the top folder
+# and from a sub-folder that makes its own; and a link to a file that the
+# DEPENDS target makes, dangling at configure.
+file(WRITE "${p}/sub/CMakeLists.txt" [[
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sub.bin
+  COMMAND ${CMAKE_COMMAND} -E echo_append "made in sub" > sub.bin VERBATIM)
+embedsrc_embed(app sub ${CMAKE_CURRENT_BINARY_DIR}/sub.bin)
+]])
+file(REMOVE "${p}/linked.bin")
+file(CREATE_LINK "${b}/target.bin" "${p}/linked.bin" SYMBOLIC)
+project([[
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/top.bin
+  COMMAND ${CMAKE_COMMAND} -E echo_append "made at the top" > top.bin VERBATIM)
+embedsrc_embed(app top ${PROJECT_BINARY_DIR}/top.bin)
+add_custom_target(maker COMMAND ${CMAKE_COMMAND} -E echo_append "the link's file" > target.bin
+  BYPRODUCTS ${PROJECT_BINARY_DIR}/target.bin VERBATIM)
+embedsrc_embed(app linked linked.bin DEPENDS maker)
+add_subdirectory(sub)
+]] [[
+#include "embedsrc/linked.h"
+#include "embedsrc/sub.h"
+#include "embedsrc/top.h"
+#include <stdio.h>
+int main(void)
+{
+    return printf("%s|%s|%s", (const char *)v_mpg_top, (const char *)v_mpg_sub,
+                  (const char *)v_mpg_linked) < 0;
+}
+]])
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+run("${CMAKE_COMMAND}" --build "${b}")
+output("${b}/app" "made at the top|made in sub|the link's file")
+file(REMOVE "${p}/linked.bin")
+file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\n")
+
+# A bundle's link to nothing is named as one.
+file(CREATE_LINK "nowhere.txt" "${p}/site/broken.txt" SYMBOLIC)
+project("embedsrc_bundle(app site DIRECTORY site)" "${nothing}")
+denied("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+says("${out}" "broken.txt")
+says("${out}" "a symbolic link to nothing")
+file(REMOVE "${p}/site/broken.txt")
 
 # SECTION values that name sections, and the README's call, on app.
 file(STRINGS "${SOURCE}/README.md" readme REGEX "^embedsrc_embed\\([^)]* SECTION [^)]*\\)$")

@@ -16,10 +16,31 @@ need(git ninja)
 set(GIT "${found_git}")
 file(REMOVE_RECURSE "${WORK}")
 
-# A repository of the tracked files as they are now, with one commit.
+# A repository of the tracked files as they are now, with one commit. A
+# release archive (git archive) is no checkout: there the tree's files are
+# all but those of the build folders in it, CMake's and Meson's.
 set(repo "${WORK}/embedsrc")
-run("${GIT}" -C "${SOURCE}" -c core.quotePath=off ls-files)
-string(REPLACE "\n" ";" tracked "${out}")
+execute_process(COMMAND "${GIT}" -C "${SOURCE}" rev-parse --show-prefix
+  RESULT_VARIABLE rc OUTPUT_VARIABLE prefix ERROR_QUIET)
+if(rc EQUAL 0 AND prefix STREQUAL "\n")
+  run("${GIT}" -C "${SOURCE}" -c core.quotePath=off ls-files)
+  string(REPLACE "\n" ";" tracked "${out}")
+elseif(EXISTS "${SOURCE}/CMakeCache.txt" OR EXISTS "${SOURCE}/meson-private")
+  message("SKIP: ${SOURCE} is no git checkout and is built in place, "
+          "so its own files cannot be told from the build's")
+  return()
+else()
+  set(tracked "")
+  file(GLOB top LIST_DIRECTORIES true RELATIVE "${SOURCE}" "${SOURCE}/*" "${SOURCE}/.*")
+  foreach(t IN LISTS top)
+    if(NOT IS_DIRECTORY "${SOURCE}/${t}")
+      list(APPEND tracked "${t}")
+    elseif(NOT EXISTS "${SOURCE}/${t}/CMakeCache.txt" AND NOT EXISTS "${SOURCE}/${t}/meson-private")
+      file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/${t}/*")
+      list(APPEND tracked ${files})
+    endif()
+  endforeach()
+endif()
 foreach(f IN LISTS tracked)
   if(EXISTS "${SOURCE}/${f}" AND NOT IS_DIRECTORY "${SOURCE}/${f}")
     get_filename_component(d "${repo}/${f}" DIRECTORY)

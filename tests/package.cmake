@@ -72,6 +72,7 @@ if(KIND STREQUAL "rpm")
   run(rpm -qlp "${package}")
   set(files "${out}")
   foreach(want /usr/bin/embedsrc /usr/share/man/man1/embedsrc.1.gz
+               /usr/bin/embedsrc-gen /usr/share/man/man1/embedsrc-gen.1.gz
                /usr/lib/cmake/embedsrc/embedsrcConfig.cmake
                /usr/lib/cmake/embedsrc/embedsrcConfigVersion.cmake
                /usr/lib/cmake/embedsrc/embedsrc.cmake
@@ -100,6 +101,7 @@ expect("the package's name" "${name}" "^embedsrc_${VERSION}_[a-z0-9]+\\.deb$")
 run(dpkg-deb --contents "${package}")
 set(contents "${out}")
 foreach(want ./usr/bin/embedsrc ./usr/share/man/man1/embedsrc.1.gz
+             ./usr/bin/embedsrc-gen ./usr/share/man/man1/embedsrc-gen.1.gz
              ./usr/lib/cmake/embedsrc/embedsrcConfig.cmake
              ./usr/lib/cmake/embedsrc/embedsrcConfigVersion.cmake
              ./usr/lib/cmake/embedsrc/embedsrc.cmake
@@ -117,7 +119,8 @@ set(root "${WORK}/root")
 set(doc "${root}/usr/share/doc/embedsrc")
 
 # The changelog and the manual page name the version being packaged.
-foreach(gz "${doc}/changelog.gz" "${root}/usr/share/man/man1/embedsrc.1.gz")
+foreach(gz "${doc}/changelog.gz" "${root}/usr/share/man/man1/embedsrc.1.gz"
+           "${root}/usr/share/man/man1/embedsrc-gen.1.gz")
   expect_gzip_n("${gz}")
 endforeach()
 run("${GZIP}" -dc "${doc}/changelog.gz")

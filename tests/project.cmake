@@ -96,7 +96,8 @@ file(READ "${header}" text)
 string(REPLACE "_size 6 " "_size 7 " stale "${text}")
 file(WRITE "${header}" "${stale}")
 fails("v_mpg_sized" "${CMAKE_COMMAND}" --build "${b}")
-configure("${src}" "${b}")
+# The header follows the file again once the file changes.
+file(TOUCH "${src}/sized.bin")
 build()
 check()
 

@@ -1,7 +1,8 @@
 # What builds do in projects that embed. A program in app/ that embeds
 # what gen/ makes, named in DEPENDS by its target (and with Ninja by the
 # file itself), builds from clean at -j16 whichever folder comes first.
-# Then a program of two sources with a 300-file bundle and 100 embeds,
+# Symbolic links pointed at files older than the data bring their bytes
+# in. Then a program of two sources with a 300-file bundle and 100 embeds,
 # whose compiles a compiler launcher logs: after each change, only the
 # data of what changed, the bundle's index and the sources that include a
 # changed size compile, and the program sees the change.
@@ -33,6 +34,49 @@ foreach(first OFF ON)
   run("${b}/app/app")
   if(NOT out STREQUAL want)
     message(FATAL_ERROR "with gen/ first ${first}, the program printed\n${out}")
+  endif()
+endforeach()
+
+# An embedded link and a bundle's link, each pointed at another file,
+# older than the data, and back: make and Ninja see the file's time, not
+# the link's, and the program must still get the new bytes.
+set(l "${WORK}/links")
+file(WRITE "${l}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
+project(links LANGUAGES C)
+add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
+add_executable(app main.c)
+embedsrc_embed(app data data.bin)
+embedsrc_bundle(app site DIRECTORY site)
+")
+file(WRITE "${l}/main.c" [[
+#include <stdio.h>
+#include "embedsrc/data.h"
+#include "embedsrc/site.h"
+int main(void)
+{
+    return printf("%s %s", (const char *)v_mpg_data,
+                  (const char *)v_mpg_site_find("link.txt")->data) < 0;
+}
+]])
+file(WRITE "${l}/old.txt" "old")
+execute_process(COMMAND touch -d 2001-01-01 "${l}/old.txt")
+file(WRITE "${l}/new.txt" "new, longer")
+file(MAKE_DIRECTORY "${l}/site")
+function(point to)
+  file(REMOVE "${l}/data.bin" "${l}/site/link.txt")
+  file(CREATE_LINK "${to}" "${l}/data.bin" SYMBOLIC)
+  file(CREATE_LINK "../${to}" "${l}/site/link.txt" SYMBOLIC)
+endfunction()
+point(new.txt)
+set(b "${WORK}/links.build")
+run("${CMAKE_COMMAND}" -S "${l}" -B "${b}" ${use})
+foreach(to old new old)
+  point(${to}.txt)
+  run("${CMAKE_COMMAND}" --build "${b}")
+  file(READ "${l}/${to}.txt" bytes)
+  run("${b}/app")
+  if(NOT out STREQUAL "${bytes} ${bytes}")
+    message(FATAL_ERROR "links pointed at ${to}.txt, and the program printed \"${out}\"")
   endif()
 endforeach()
 

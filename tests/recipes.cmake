@@ -10,7 +10,8 @@ cmake_minimum_required(VERSION 3.20)
 file(READ "${SOURCE}/README.md" readme)
 foreach(pair "make;examples/make/Makefile" "meson;examples/meson/meson.build"
              "cmake;examples/bundle/CMakeLists.txt" "c;examples/bundle/serve.c"
-             "cmake;examples/serve/CMakeLists.txt" "cpp;examples/serve/serve.cpp")
+             "cmake;examples/serve/CMakeLists.txt" "cpp;examples/serve/serve.cpp"
+             "cmake;examples/web/CMakeLists.txt" "cpp;examples/web/web.cpp")
   list(GET pair 0 lang)
   list(GET pair 1 path)
   file(READ "${SOURCE}/${path}" text)
@@ -60,6 +61,8 @@ file(GLOB docs RELATIVE "${SOURCE}" "${SOURCE}/docs/*.md")
 foreach(doc README.md ${docs})
   file(READ "${SOURCE}/${doc}" text)
   get_filename_component(dir "${SOURCE}/${doc}" DIRECTORY)
+  # Code is no prose: a C++ lambda such as [body](size_t n) is no link.
+  string(REGEX REPLACE "\n```[^`]*\n```" "" text "${text}")
   # Brackets would hold a list's elements together.
   string(REPLACE "](" "<link>" text "${text}")
   string(REPLACE "[" "" text "${text}")

@@ -1,7 +1,7 @@
 # The tool for Windows: built with the MinGW-w64 toolchain once per kernel,
 # under the strict warnings its sources keep on Linux, checked to need no
-# MinGW DLL, and run under wine by RUNNER, which holds the table of cases
-# (wine_test.cpp).
+# MinGW DLL, and once more with test shims; run under wine by RUNNER, which
+# holds the table of cases (wine_test.cpp).
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
 #         -DRUNNER=<embedsrc_wine_tests> -P windows.cmake
@@ -28,6 +28,20 @@ foreach(k scalar ssse3 avx2)
     message(FATAL_ERROR "embedsrc.exe needs MinGW's DLLs:\n${dlls}")
   endif()
 endforeach()
+
+# A build with shims linked in (slow_write.c, late_link.c) that stage, when
+# their variables are set, what no run could time from outside: a Ctrl-C
+# while the writer is writing, and a hard link made after the names were
+# compared.
+foreach(shim slow_write late_link)
+  run("${found_x86_64-w64-mingw32-g++}" -x c -O2 -c "${SOURCE}/tests/${shim}.c"
+      -o "${WORK}/${shim}.o")
+endforeach()
+run("${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/shims" -G "${GENERATOR}"
+    "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/mingw.cmake"
+    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--wrap=fwrite,--wrap=__imp__wfopen ${WORK}/slow_write.o ${WORK}/late_link.o"
+    -DEMBEDSRC_KERNEL=scalar -DEMBEDSRC_TESTS=OFF -DEMBEDSRC_INSTALL=OFF)
+run("${CMAKE_COMMAND}" --build "${WORK}/shims")
 
 # A prefix of our own and one wine server for all the cases: quicker, and
 # no case starts it under its own limits. The first run makes the prefix,

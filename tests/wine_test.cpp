@@ -359,6 +359,81 @@ INSTANTIATE_TEST_SUITE_P(wine, ctrl_c, testing::ValuesIn(kernels),
                              return std::string(i.param.name);
                          });
 
+// The build with the test shims, which act when their variables are set.
+class shims : public windows {
+    void SetUp() override
+    {
+        exe = builds + "/shims/embedsrc.exe";
+        ASSERT_TRUE(fs::exists(exe)) << exe;
+    }
+
+protected:
+    spawn with(const std::vector<std::string> &args, const std::string &var,
+               const std::string &value)
+    {
+        return tool(args, [var, value] { setenv(var.c_str(), value.c_str(), 1); });
+    }
+};
+
+// Ctrl-C while the writer is part-way through a write and still writing,
+// its writes going out in small pieces (slow_write.c): it is stopped
+// before the file is discarded, so that no byte written after the discard
+// reaches a second hard link, which is left empty and dated.
+TEST_F(shims, ctrl_c_mid_write_leaves_a_hard_linked_output_empty_and_dated)
+{
+    retried([&] {
+        clear();
+        const fs::path out = dir / "out.c", keep = dir / "keep.c";
+        spit(dir / "in.bin", random_bytes(1 << 20, 12));
+        spit(out, "old");
+        fs::create_hard_link(out, keep);
+        child c = start(with({"x", "in.bin", "out.c"}, "EMBEDSRC_SLOW_WRITE", "1"));
+        auto writing = [&] {
+            struct stat st;
+            return stat(keep.c_str(), &st) == 0 && st.st_size >= 65536;
+        };
+        int st;
+        for (int i = 0; i < 6000 && !writing() && waitpid(c.pid, &st, WNOHANG) == 0; i++)
+            usleep(1000);
+        bool ready = writing() && waitpid(c.pid, &st, WNOHANG) == 0;
+        kill(ready ? c.pid : -c.pid, ready ? SIGINT : SIGKILL);
+        std::optional<proc> p = bounded(c);
+        if (!p)
+            return false;
+        EXPECT_TRUE(ready) << "the run was not writing when the Ctrl-C was due";
+        EXPECT_EQ(p->status, 58);
+        EXPECT_EQ(p->out + p->err, "");
+        for (int i = 0; i < 500 && fs::exists(out); i++)
+            usleep(10000);
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(emptied_and_dated(keep)) << slurp(keep).size() << " bytes";
+        return true;
+    });
+}
+
+// The output's name becomes a hard link to the input only after the names
+// were compared, as the input is opened (late_link.c): the files are
+// compared once both are open, and the run refuses them with nothing
+// written.
+TEST_F(shims, hard_link_made_after_the_name_check_is_the_same_file)
+{
+    retried([&] {
+        clear();
+        std::string in = random_bytes(5000, 13);
+        spit(dir / "in.bin", in);
+        std::optional<proc> p =
+            bounded(start(with({"x", "in.bin", "link.bin"}, "EMBEDSRC_LATE_LINK", "link.bin")));
+        if (!p)
+            return false;
+        EXPECT_EQ(p->status, 255);
+        EXPECT_EQ(p->out, "Input and output are the same file\r\n");
+        EXPECT_EQ(p->err, "");
+        EXPECT_EQ(fs::hard_link_count(dir / "in.bin"), 2u) << "the shim made no link";
+        EXPECT_TRUE(slurp(dir / "in.bin") == in) << "the input was written";
+        return true;
+    });
+}
+
 // The other runs need no kernel of their own.
 class one_build : public windows {
     void SetUp() override { use(kernels[0]); }
@@ -489,6 +564,36 @@ TEST_F(one_build, name_with_an_unpaired_surrogate_is_refused_and_nothing_written
             << "a file was created";
         return true;
     });
+}
+
+// Standard output that cmd opened on the input, to append: the message goes
+// to standard error, and the input is kept. Wine knows the volume only of
+// a file that a Windows program opened, so cmd opens it.
+TEST_F(one_build, message_never_goes_into_the_input_through_standard_output)
+{
+    struct {
+        std::string output, msg;
+    } cases[] = {{"in.bin", "Input and output are the same file"},
+                 {"nodir\\out.c", "Error opening files"}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.output);
+        retried([&] {
+            clear();
+            spit(dir / "in.bin", "precious");
+            std::string win = "Z:" + exe;
+            std::replace(win.begin(), win.end(), '/', '\\');
+            spawn s = tool({});
+            s.argv = {wine, "cmd", "/c", win + " x in.bin " + c.output + " >> in.bin"};
+            std::optional<proc> p = bounded(start(s));
+            if (!p)
+                return false;
+            EXPECT_EQ(p->status, 255);
+            EXPECT_EQ(p->out, "");
+            EXPECT_EQ(p->err, crlf(c.msg + "\n"));
+            EXPECT_EQ(slurp(dir / "in.bin"), "precious") << "the message went into the input";
+            return true;
+        });
+    }
 }
 
 } // namespace

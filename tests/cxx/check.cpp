@@ -6,6 +6,10 @@
 #include "embedsrc/all.h"
 #include "embedsrc/class.h"
 #include "embedsrc/app_embedsrc_dots.h"
+#include "embedsrc/app_embedsrc_dots_b.h"
+#include "embedsrc/nodirs.h"
+#include "embedsrc/nodirs_b.h"
+#include "embedsrc/web_assets_pub_b.h"
 #include "embedsrc/app_std_late.h"
 #include "embedsrc/logo.h"
 #include "embedsrc/app_text_notes.h"
@@ -114,6 +118,18 @@ static const row bundles[] = {
     {"dots", app::embedsrc::dots, v_mpg_app_embedsrc_dots_files, v_mpg_app_embedsrc_dots_count, "",
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
+    {"pub_b", web::assets::pub_b, v_mpg_web_assets_pub_b_files, v_mpg_web_assets_pub_b_count, "static/",
+     {"static/docs/guide.txt", "static/img/deep/x.png", "static/img/logo.png",
+      "static/index.html", "static/style.css"}},
+    {"dots_b", app::embedsrc::dots_b, v_mpg_app_embedsrc_dots_b_files,
+     v_mpg_app_embedsrc_dots_b_count, "",
+     {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
+      "style.css"}},
+    // A folder left out by its name, with or without its slash.
+    {"nodirs", embedsrc::nodirs, v_mpg_nodirs_files, v_mpg_nodirs_count, "",
+     {".hidden", "N", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
+    {"nodirs_b", embedsrc::nodirs_b, v_mpg_nodirs_b_files, v_mpg_nodirs_b_count, "",
+     {".hidden", "N", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     {"tiny", embedsrc::tiny, v_mpg_tiny_files, v_mpg_tiny_count, "", {"index.html"}},
     {"just", embedsrc::just, v_mpg_just_files, v_mpg_just_count, "", {"N"}},
     {"odd", embedsrc::odd, v_mpg_odd_files, v_mpg_odd_count, "say \"hi\"\\@PROJECT_NAME@${x}?\?=;",
@@ -161,14 +177,21 @@ static void entries(const row &b, const char *folder)
     }
 }
 
-// Each prefix under takes, in each bundle, against a linear count.
+// Each folder under takes, with or without its slash, in each bundle,
+// against a linear count of the names under its slash.
 static void under(const row &b)
 {
-    for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", ".", "~",
-                               "static/", "static/img/", "say \"", "index.html"}) {
+    for (const char *prefix : {"img/", "img", "img/deep/", "docs/", "nothing/", "", "/", ".", "~",
+                               "static/", "static", "static/img/", "say \"", "index.html",
+                               "im", "static/im"}) {
         std::size_t len = std::strlen(prefix), first = 0, want = 0;
+        char key[64];
+        if (len > 0 && prefix[len - 1] == '/')
+            len--;
+        std::snprintf(key, sizeof key, "%.*s/", static_cast<int>(len), prefix);
+        len = len == 0 ? 0 : len + 1;
         for (std::size_t i = 0; i < b.count; i++) {
-            if (std::strncmp(b.c[i].name, prefix, len) == 0) {
+            if (std::strncmp(b.c[i].name, key, len) == 0) {
                 if (want++ == 0)
                     first = i;
             }

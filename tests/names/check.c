@@ -1,7 +1,7 @@
-/* check <folder> <list>: each name in the list, one a line, is embedded
-   with exactly the bytes of folder/name and a zero after them: as the
-   table's entries in that order, or in bundle site, which holds nothing
-   else. Built as C11, where "??!" in a name would be a trigraph. */
+/* check <folder> <list>: each name in the list, each ended by a "\", is
+   embedded with exactly the bytes of folder/name and a zero after them:
+   as the table's entries in that order, or in bundle site, which holds
+   nothing else. Built as C11, where "??!" in a name would be a trigraph. */
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     fclose(list);
     names[len] = 0;
     for (name = names; *name; name = end + 1) {
-        end = strchr(name, '\n');
+        end = strchr(name, '\\');
         *end = 0;
 #ifdef BUNDLE
         {
