@@ -1078,8 +1078,6 @@ function(embedsrc_bundle)
           "which is ${kind}: only a regular file can be read to its end")
       endif()
       # The name stays the same whatever else the folder holds.
-      string(SHA1 id "${n}")
-      string(SUBSTRING "${id}" 0 16 id)
       string(SHA1 fid "${n}")
       string(SUBSTRING "${fid}" 0 16 fid)
       set(variable "${cname}_${fid}")
