@@ -210,18 +210,20 @@ std::string sha1(const std::string &s)
     std::string m = s + '\x80';
     while (m.size() % 64 != 56)
         m += '\0';
-    for (int i = 7; i >= 0; i--)
-        m += char((uint64_t(s.size()) * 8) >> (8 * i));
+    for (int i = 56; i >= 0; i -= 8)
+        m += char((uint64_t(s.size()) * 8) >> i);
     auto rol = [](uint32_t x, int n) { return (x << n) | (x >> (32 - n)); };
     for (size_t b = 0; b < m.size(); b += 64) {
         uint32_t w[80];
-        for (int i = 0; i < 16; i++)
-            w[i] = uint32_t(uint8_t(m[b + 4 * i])) << 24 | uint32_t(uint8_t(m[b + 4 * i + 1])) << 16 |
-                   uint32_t(uint8_t(m[b + 4 * i + 2])) << 8 | uint8_t(m[b + 4 * i + 3]);
-        for (int i = 16; i < 80; i++)
+        for (size_t i = 0; i < 16; i++) {
+            w[i] = 0;
+            for (size_t j = 0; j < 4; j++)
+                w[i] = w[i] << 8 | uint32_t(uint8_t(m[b + 4 * i + j]));
+        }
+        for (size_t i = 16; i < 80; i++)
             w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
         uint32_t a = h[0], c1 = h[1], c2 = h[2], c3 = h[3], c4 = h[4];
-        for (int i = 0; i < 80; i++) {
+        for (size_t i = 0; i < 80; i++) {
             uint32_t f = i < 20 ? ((c1 & c2) | (~c1 & c3)) + 0x5A827999
                        : i < 40 ? (c1 ^ c2 ^ c3) + 0x6ED9EBA1
                        : i < 60 ? ((c1 & c2) | (c1 & c3) | (c2 & c3)) + 0x8F1BBCDC
@@ -240,7 +242,7 @@ std::string sha1(const std::string &s)
         h[4] += c4;
     }
     char hex[41];
-    for (int i = 0; i < 5; i++)
+    for (size_t i = 0; i < 5; i++)
         snprintf(hex + 8 * i, 9, "%08x", unsigned(h[i]));
     return hex;
 }
