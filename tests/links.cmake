@@ -110,12 +110,13 @@ foreach(link once exclude)
 endforeach()
 
 # NAMESPACE apart: one program reads both, from C++ and through the C
-# names, and each library its own.
+# names, and each library its own; the C names without the headers too.
 foreach(kind STATIC SHARED)
   set(b "${WORK}/ns.${kind}")
   run("${CMAKE_COMMAND}" -S "${src}/ns" -B "${b}" ${use} -DKIND=${kind})
   run("${CMAKE_COMMAND}" --build "${b}")
-  output("${b}/app" "AAAABBBBBBBB5 9\none 4 AAAA\ntwo 8 BBBBBBBB\n")
+  set(text "1 text/plain; charset=utf-8 one docs\n1 text/plain; charset=utf-8 two docs\n")
+  output("${b}/app" "AAAABBBBBBBB5 9\none 4 AAAA\ntwo 8 BBBBBBBB\n${text}5 AAAA\n")
 endforeach()
 
 # Installed into one prefix, beside embedsrc itself, each library's header

@@ -5,6 +5,7 @@
 
 extern "C" void one_show(void);
 extern "C" void two_show(void);
+extern "C" void plain_show(void);
 
 int main()
 {
@@ -13,5 +14,6 @@ int main()
     std::printf("%d %d\n", v_mpg_one_logo_length, v_mpg_app_two_logo_length);
     one_show();
     two_show();
+    plain_show();
     return 0;
 }
