@@ -1,7 +1,7 @@
 /* The index of a bundle named site in namespace test, written by hand as
    the build writes one: names sorted as strcmp orders them, one metadata
-   entry each, a gzip copy for index.html, and names that sort around a folder's slash
-   ("img.txt", "img/deep-2.png", "imgx/"). */
+   entry each, a gzip copy for index.html, and names that sort around a
+   folder's slash ("img.txt", "img/deep-2.png", "imgx/"). */
 #include "embedsrc/site.h"
 
 static const unsigned char guide[] = "The guide.\n";
