@@ -35,7 +35,9 @@
 #   data(), begin() and end() over the bytes, view() as a std::string_view
 #   and, from C++20, span() as a std::span of fixed extent. A <variable>
 #   that is a C++ keyword or starts with a digit gets no object, and
-#   NAMESPACE is refused for it.
+#   NAMESPACE is refused for it. With NAMESPACE the C names, the header
+#   and its guard are those of <ns>_<variable>, "::" as "_": NAMESPACE
+#   one::ui makes v_mpg_one_ui_logo and embedsrc/one_ui_logo.h.
 # RUNTIME_SIZE
 #   A header whose text does not change with the file: v_mpg_<variable>_size
 #   is an extern const size_t defined beside the data, the array has no
@@ -130,21 +132,18 @@
 #   install(TARGETS assets EXPORT assets)
 #   embedsrc_install(assets)
 #
-# One link, one v_mpg_<name>: two targets that embed the same name may not
-# end up in one program or shared library, where one copy of the data
-# would silently serve both. At the end of the configure, each executable
-# and shared or module library is followed through what it links (static,
-# object, shared and interface libraries, ALIAS and imported targets, and
-# a shared library's private libraries, whose data it exports), and the
-# configure stops on a name taken twice, naming both targets and files.
-# Imported targets are seen when this file is loaded in the folder that
-# imports them or above it; a link item behind a generator expression
-# other than $<LINK_ONLY:>, $<BUILD_INTERFACE:> and
-# $<TARGET_NAME_IF_EXISTS:> is not followed.
+# One link, one v_mpg_<name>: the header binds each includer to its
+# embedding's own data, under a name no other library has, so a library
+# reads its own bytes whatever is linked or loaded, and two archives that
+# define one name stop the link ("multiple definition"); GCC and Clang on
+# ELF and 64-bit Windows. At the end of the configure, two calls that
+# define one symbol or name (derived ones such as logo and logo_length
+# too) on one target, or in one program or shared library as CMake links
+# it, stop it, naming both.
 #
-# Properties kept on the target: EMBEDSRC_VARIABLES, the names taken so far
-# (a bundle's own and those of its files); EMBEDSRC_HEADERS, the headers to
-# install.
+# Properties kept on the target: EMBEDSRC_VARIABLES, what its calls
+# define (symbols, the C++ objects, the headers), exported with it;
+# EMBEDSRC_HEADERS, the headers to install.
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_cxx.cmake")
 
@@ -219,27 +218,38 @@ function(_embedsrc_target fn target out)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
-# A name a call takes on a target for file: a C identifier, not "bundle"
-# (whose header every bundle includes), and not already embedded there. A
-# name that two targets take is looked for in every link at the end.
-function(_embedsrc_take fn target name file)
+# A name a call takes on a target for file, as the C name cname: a C
+# identifier, not "bundle" or "BUNDLE" (the header and guard of every
+# bundle's shared header), and not already embedded there.
+function(_embedsrc_take fn target name cname file)
   if(NOT name MATCHES "^[A-Za-z0-9_]+$")
     message(FATAL_ERROR "${fn}: \"${name}\" cannot name v_mpg_${name}: "
       "use only letters, digits and underscores")
   endif()
-  if(name STREQUAL "bundle")
-    message(FATAL_ERROR "${fn}: \"bundle\" is the name of the header every bundle includes: "
-      "choose another name")
+  if(cname MATCHES "^(bundle|BUNDLE)$")
+    message(FATAL_ERROR "${fn}: \"${cname}\" is the name of the header every bundle includes, "
+      "or of its guard: choose another name")
   endif()
-  get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${name}" SET)
+  get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${cname}" SET)
   if(taken)
     message(FATAL_ERROR
-      "${fn}: \"${target}\" already embeds v_mpg_${name}: give each file its own name")
+      "${fn}: \"${target}\" already embeds v_mpg_${cname}: give each file its own name")
   endif()
-  set_property(TARGET "${target}" PROPERTY "_embedsrc_${name}" "${file}")
-  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES "${name}")
-  _embedsrc_taken("${name}" "${target}")
+  set_property(TARGET "${target}" PROPERTY "_embedsrc_${cname}" "${file}")
 endfunction()
+
+# What the call that took cname on target defines (keys: C symbols and
+# macros, the C++ object, the header), for the check at the end: every
+# name that two calls define, on one target or in one link, stops the
+# configure. The exported target carries them (see _embedsrc_shared), for
+# the projects that link it. Guards follow the header's name, and types the C name's. A macro, as
+# thousands of calls run it.
+macro(_embedsrc_define cname)
+  set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_VARIABLES ${ARGN})
+  set(_embedsrc_keys ${ARGN})
+  list(TRANSFORM _embedsrc_keys APPEND "|${target}|${cname}")
+  set_property(GLOBAL APPEND PROPERTY _embedsrc_keys ${_embedsrc_keys})
+endmacro()
 
 # Whether the build files can name the file at path as it is, into link
 # in the caller, or the configure stops naming it by label, as the caller
@@ -546,13 +556,29 @@ extern "C" {
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility push(default)
 #endif
-#ifdef EMBEDSRC_ATTRS
-extern const unsigned char EMBEDSRC_NAME[] EMBEDSRC_ATTRS;
-#endif
+#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
+/* The data is defined under the embedding's own name, EMBEDSRC_ID, which
+   the header's declarations bind to, and the C names are its aliases. */
+#define EMBEDSRC_AS(name) __asm__(name)
+extern const unsigned char EMBEDSRC_NAME[] __asm__(EMBEDSRC_ID) EMBEDSRC_ATTRS;
+extern const int EMBEDSRC_LENGTH __asm__(EMBEDSRC_ID "_length");
 #include EMBEDSRC_DATA
+extern const unsigned char embedsrc_array[sizeof(EMBEDSRC_NAME)]
+    __asm__(EMBEDSRC_C) __attribute__((alias(EMBEDSRC_ID)));
+extern const int embedsrc_length __asm__(EMBEDSRC_C "_length")
+    __attribute__((alias(EMBEDSRC_ID "_length")));
+#else
+#define EMBEDSRC_AS(name)
+extern const unsigned char EMBEDSRC_NAME[] EMBEDSRC_ATTRS;
+#include EMBEDSRC_DATA
+#endif
 #ifdef EMBEDSRC_SIZE
-extern const size_t EMBEDSRC_SIZE;
+extern const size_t EMBEDSRC_SIZE EMBEDSRC_AS(EMBEDSRC_ID "_size");
 const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
+#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
+extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
+    __attribute__((alias(EMBEDSRC_ID "_size")));
+#endif
 #endif
 #if defined(__GNUC__) && defined(__ELF__)
 #pragma GCC visibility pop
@@ -621,6 +647,12 @@ const size_t EMBEDSRC_SIZE = sizeof(EMBEDSRC_NAME) - 1;
   foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles step)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
+
+  # What the target's calls define goes with its exported target.
+  get_target_property(exported "${target}" EXPORT_PROPERTIES)
+  if(NOT "EMBEDSRC_VARIABLES" IN_LIST exported)
+    set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
+  endif()
 endfunction()
 
 # ALIGN and SECTION as the attributes of a declaration, checked against
@@ -662,21 +694,37 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
+# The id of an embedding's own name embedsrc_<id>_<name>, into out: 12 hex
+# digits of a hash of what tells it from every other embedding without
+# naming a build folder, so that the name is reproducible: the top project, the
+# target, the name and the path of the file or folder from the top source
+# or build folder. The bytes are not in it, so the header does not change
+# with them. A macro, as thousands of calls run it.
+macro(_embedsrc_id name path out)
+  string(REPLACE "${CMAKE_BINARY_DIR}/" "<build>/" ${out} "${path}")
+  string(REPLACE "${CMAKE_SOURCE_DIR}/" "" ${out} "${${out}}")
+  string(SHA1 ${out} "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${${out}}")
+  string(SUBSTRING "${${out}}" 0 12 ${out})
+endmacro()
+
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in messages. ns is the namespace of the C++
-# object, or "-" for none; runtime defines the size beside the data;
-# bundled, for a bundle's file, compiles its metadata with it.
-function(_embedsrc_file variable input label ns runtime bundled)
+# object as the call gives it, or "-" for none; runtime defines the size
+# beside the data; bundled, for a bundle's file, compiles its metadata
+# with it. The embedding's own name is embedsrc_<id>_<variable>.
+function(_embedsrc_file variable input label ns runtime bundled id)
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
-  set(decl "")
-  if(attrs OR runtime)
-    set(decl "#define EMBEDSRC_NAME v_mpg_${variable}\n")
-  endif()
+  set(decl "#define EMBEDSRC_NAME v_mpg_${variable}
+#define EMBEDSRC_LENGTH v_mpg_${variable}_length
+#define EMBEDSRC_C \"v_mpg_${variable}\"
+#define EMBEDSRC_ID \"embedsrc_${id}_${variable}\"
+#define EMBEDSRC_ATTRS")
   if(attrs)
-    string(APPEND decl "#define EMBEDSRC_ATTRS __attribute__((${attrs}))\n")
+    string(APPEND decl " __attribute__((${attrs}))")
   endif()
+  string(APPEND decl "\n")
   if(runtime)
     string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
@@ -748,7 +796,7 @@ function(_embedsrc_file variable input label ns runtime bundled)
   endif()
   string(REPLACE "\n" "\\n" rel "${rel}")
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "${variable}\t${ns}\t${runtime}\t${rel}\n")
+    "${variable}\t${ns}\t${runtime}\t${id}\t${rel}\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${dep}" ${arg_DEPENDS})
 endfunction()
 
@@ -761,11 +809,17 @@ function(embedsrc_embed)
                    "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
     _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
   endif()
+  # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
+  # so that two namespaces keep apart in C and in the link too.
+  set(object "${ARGV1}")
   set(variable "${ARGV1}")
+  if(NOT "${arg_NAMESPACE}" STREQUAL "")
+    string(REPLACE "::" "_" variable "${arg_NAMESPACE}_${object}")
+  endif()
   get_filename_component(input "${ARGV2}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _embedsrc_target(embedsrc_embed "${ARGV0}" target)
-  _embedsrc_take(embedsrc_embed "${target}" "${variable}" "${input}")
-  _embedsrc_cxx_namespace(embedsrc_embed "${variable}" "${arg_NAMESPACE}" ns)
+  _embedsrc_take(embedsrc_embed "${target}" "${object}" "${variable}" "${input}")
+  _embedsrc_cxx_namespace(embedsrc_embed "${object}" "${arg_NAMESPACE}" ns)
   _embedsrc_setup(embedsrc_embed "v_mpg_${variable}")
   _embedsrc_kind("${input}" kind size)
   if(kind AND NOT kind MATCHES "^(missing|a symbolic link to nothing)$")
@@ -781,10 +835,22 @@ function(embedsrc_embed)
   if(kind AND NOT DEFINED arg_DEPENDS)
     _embedsrc_missing(embedsrc_embed "${variable}" "${input}" "${ARGV2}")
   endif()
+  # The header gets a C++ object when the name can be one, in the
+  # namespace as given ("" for embedsrc).
+  set(asked "${arg_NAMESPACE}")
   if("${ns}" STREQUAL "")
-    set(ns "-")
+    set(asked "-")
   endif()
-  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${ns}" "${arg_RUNTIME_SIZE}" FALSE)
+  _embedsrc_id("${variable}" "${input}" id)
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE
+                 "${id}")
+  set(v "v_mpg_${variable}")
+  if("${ns}" STREQUAL "")
+    _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
+  else()
+    _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size
+                     ${v}_type "${ns}::${object}")
+  endif()
   set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS
     "${e_dir}${e_sub}/include/embedsrc/${variable}.h")
 endfunction()
@@ -882,8 +948,13 @@ function(embedsrc_bundle)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
   endif()
   get_filename_component(folder "${arg_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  # The C names, as for embedsrc_embed: messages keep the caller's name.
+  set(cname "${name}")
+  if(NOT "${arg_NAMESPACE}" STREQUAL "")
+    string(REPLACE "::" "_" cname "${arg_NAMESPACE}_${name}")
+  endif()
   _embedsrc_target(embedsrc_bundle "${ARGV0}" target)
-  _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${folder}")
+  _embedsrc_take(embedsrc_bundle "${target}" "${name}" "${cname}" "${folder}")
   _embedsrc_cxx_namespace(embedsrc_bundle "${name}" "${arg_NAMESPACE}" ns)
   if(NOT DEFINED arg_DEPENDS AND NOT IS_DIRECTORY "${folder}")
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: \"${arg_DIRECTORY}\" is not a folder; "
@@ -894,8 +965,12 @@ function(embedsrc_bundle)
 
   # What the program that writes the bundle is told besides the folder.
   set(options "")
-  if(NOT "${ns}" STREQUAL "")
-    list(APPEND options --namespace "${ns}")
+  # The bundle's own name, as for embedsrc_embed's files, from which the
+  # program makes those of its files too.
+  _embedsrc_id("${cname}" "${folder}" id)
+  list(APPEND options --id ${id})
+  if(NOT "${arg_NAMESPACE}" STREQUAL "")
+    list(APPEND options --namespace "${arg_NAMESPACE}")
   endif()
   if(NOT "${arg_PREFIX}" STREQUAL "")
     # A ";" of the prefix would split the list of arguments.
@@ -936,13 +1011,13 @@ function(embedsrc_bundle)
   # The headers that every bundle shares are written by all of a target's
   # bundles, and said to be made by its first.
   set(inc "${e_dir}${e_sub}/include/embedsrc")
-  set(headers "${inc}/${name}.h")
+  set(headers "${inc}/${cname}.h")
   get_directory_property(shared "_embedsrc_bundles_${target}")
   if(NOT shared)
     set_directory_properties(PROPERTIES "_embedsrc_bundles_${target}" 1)
     list(APPEND headers "${inc}/bundle.h" "${inc}/http.h")
   endif()
-  set(source "${e_dir}${e_sub}/${name}.bundle.inc")
+  set(source "${e_dir}${e_sub}/${cname}.bundle.inc")
   if(DEFINED arg_DEPENDS)
     # A folder that the build makes is read when the build runs, after
     # what makes it, and at every build, so that files added or dropped
@@ -954,7 +1029,7 @@ function(embedsrc_bundle)
       list(APPEND options --exclude "${x}")
     endforeach()
     # An output that is never made runs the program at every build.
-    set(stamp "${e_dir}${e_sub}/${name}.always")
+    set(stamp "${e_dir}${e_sub}/${cname}.always")
     set_source_files_properties("${stamp}" PROPERTIES SYMBOLIC TRUE)
     set(touch "")
     set(depends ${arg_DEPENDS})
@@ -1005,31 +1080,34 @@ function(embedsrc_bundle)
           "which is ${kind}: only a regular file can be read to its end")
       endif()
       # The name stays the same whatever else the folder holds.
-      string(SHA1 id "${n}")
-      string(SUBSTRING "${id}" 0 16 id)
-      _embedsrc_take(embedsrc_bundle "${target}" "${name}_${id}" "${path}")
-      _embedsrc_file("${name}_${id}" "${path}" "${label}" - FALSE TRUE)
-      string(REPLACE "\n" "\\n" line "${id} ${n}")
+      string(SHA1 fid "${n}")
+      string(SUBSTRING "${fid}" 0 16 fid)
+      set(variable "${cname}_${fid}")
+      _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
+      _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE "${id}")
+      set(v "v_mpg_${variable}")
+      _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
+      string(REPLACE "\n" "\\n" line "${fid} ${n}")
       string(APPEND files "${line}\n")
       # Through its link, for a name the build files cannot carry.
       if(link)
-        list(APPEND depends "${e_dir}/${name}_${id}.input")
+        list(APPEND depends "${e_dir}/${variable}.input")
       else()
         list(APPEND depends "${path}")
       endif()
     endforeach()
-    file(CONFIGURE OUTPUT "${e_dir}/${name}.files" CONTENT "@files@" @ONLY)
-    list(APPEND options --files "${e_dir}/${name}.files")
+    file(CONFIGURE OUTPUT "${e_dir}/${cname}.files" CONTENT "@files@" @ONLY)
+    list(APPEND options --files "${e_dir}/${cname}.files")
     # After the step that checks the inputs, which a FIFO would hang.
-    list(APPEND depends "${e_dir}/${name}.files" "${e_dir}${e_sub}/sizes.stamp")
-    set(stamp "${e_dir}${e_sub}/${name}.stamp")
+    list(APPEND depends "${e_dir}/${cname}.files" "${e_dir}${e_sub}/sizes.stamp")
+    set(stamp "${e_dir}${e_sub}/${cname}.stamp")
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}")
   endif()
   # Before anything of the target compiles, as the headers are.
-  _embedsrc_plain("${folder}" "${e_dir}/${name}.folder" plain)
+  _embedsrc_plain("${folder}" "${e_dir}/${cname}.folder" plain)
   add_custom_command(OUTPUT "${stamp}"
     BYPRODUCTS "${source}" ${headers}
-    COMMAND "${e_gen}" bundle "${name}" "${plain}" "${source}" "${inc}/${name}.h" ${options}
+    COMMAND "${e_gen}" bundle "${name}" "${plain}" "${source}" "${inc}/${cname}.h" ${options}
     ${touch}
     DEPENDS ${depends} ${e_genfiles}
     COMMENT "Bundling ${arg_DIRECTORY} as ${name}"
@@ -1038,15 +1116,18 @@ function(embedsrc_bundle)
   # A source of the target's own that includes the program's, so that it
   # exists when the build is generated.
   foreach(d IN LISTS e_dirs)
-    file(CONFIGURE OUTPUT "${d}/${name}.${e_ext}" CONTENT "#include \"${name}.bundle.inc\"\n")
+    file(CONFIGURE OUTPUT "${d}/${cname}.${e_ext}" CONTENT "#include \"${cname}.bundle.inc\"\n")
   endforeach()
-  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${name}.${e_ext}")
+  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${cname}.${e_ext}")
   get_target_property(have "${target}" EMBEDSRC_HEADERS)
-  foreach(h IN ITEMS "${inc}/${name}.h" "${inc}/bundle.h" "${inc}/http.h")
+  foreach(h IN ITEMS "${inc}/${cname}.h" "${inc}/bundle.h" "${inc}/http.h")
     if(NOT h IN_LIST have)
       set_property(TARGET "${target}" APPEND PROPERTY EMBEDSRC_HEADERS "${h}")
     endif()
   endforeach()
+  set(v "v_mpg_${cname}")
+  _embedsrc_define("${cname}" "embedsrc/${cname}.h" ${v}_files ${v}_meta ${v}_count ${v}_find
+                   "${ns}::${name}")
 endfunction()
 
 # At the end of a folder that embeds, one step for each target there
@@ -1110,9 +1191,6 @@ function(embedsrc_install)
   else()
     target_include_directories("${target}" PUBLIC "$<INSTALL_INTERFACE:${dest}>")
   endif()
-  # The names go with the exported target, for the check in the projects
-  # that link it.
-  set_property(TARGET "${target}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
   # Read when the install rules are made, so later calls are in it too.
   install(FILES "$<TARGET_PROPERTY:${target},EMBEDSRC_HEADERS>" DESTINATION "${dest}/embedsrc")
 endfunction()

@@ -1,24 +1,14 @@
-# What embedsrc.cmake checks once the whole project is known: that no
-# program or shared library links two targets that embed the same name,
-# and that every input that did not exist at its call is made by the build.
+# What embedsrc.cmake checks once the whole project is known: that no two
+# calls define one symbol or name, on one target or in one program or
+# shared library, and that every input that did not exist at its call is
+# made by the build.
 #
-# Each v_mpg_<name> is one symbol. Two static libraries that define it
-# give the program the copy of whichever the linker meets first, and two
-# shared libraries interpose, so one library would silently read the
-# other's bytes: the configure stops instead. No link-time guard is kept
-# as well: an archive member is only linked when something uses it, so a
-# clash shows at link time only if every asset is forced into every link,
-# and shared libraries never clash there at all.
-
-# The names taken by more than one target, looked for in the links.
-function(_embedsrc_taken name target)
-  get_property(first GLOBAL PROPERTY "_embedsrc_by_${name}")
-  if("${first}" STREQUAL "")
-    set_property(GLOBAL PROPERTY "_embedsrc_by_${name}" "${target}")
-  elseif(NOT first STREQUAL target)
-    set_property(GLOBAL APPEND PROPERTY _embedsrc_twice "${name}")
-  endif()
-endfunction()
+# The link itself stops two archives that define one C name (each source
+# that reads an embedding pulls in its own data) and no library reads
+# another's bytes through a shared library, as each binds to its data by
+# a name of its own. This check names the two calls instead, where it can
+# see the link: CMake's rules, which a package built elsewhere, a link
+# option or a generator expression hide from it.
 
 # An input that no file stands for yet, with no DEPENDS to make it.
 function(_embedsrc_missing fn variable input label)
@@ -28,9 +18,9 @@ function(_embedsrc_missing fn variable input label)
   set_property(GLOBAL APPEND PROPERTY _embedsrc_missing_dirs "${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
-# The imported targets of the folder, with the names they embed and what
-# they link, kept for the check: it runs at the end of the top folder,
-# which does not see the imported targets of the folders below it.
+# The imported targets of the folder, with what they define and link,
+# kept for the check: it runs at the end of the top folder, which does not
+# see the imported targets of the folders below it.
 function(_embedsrc_imported)
   get_directory_property(imported IMPORTED_TARGETS)
   foreach(t IN LISTS imported)
@@ -38,13 +28,17 @@ function(_embedsrc_imported)
     if(known)
       continue()
     endif()
-    get_property(names TARGET "${t}" PROPERTY EMBEDSRC_VARIABLES)
-    get_property(links TARGET "${t}" PROPERTY INTERFACE_LINK_LIBRARIES)
-    set_property(GLOBAL PROPERTY "_embedsrc_links_${t}" "${links}")
-    set_property(GLOBAL PROPERTY "_embedsrc_names_${t}" "${names}")
-    foreach(n IN LISTS names)
-      _embedsrc_taken("${n}" "${t}")
+    get_property(keys TARGET "${t}" PROPERTY EMBEDSRC_VARIABLES)
+    foreach(p LINK_LIBRARIES LINK_LIBRARIES_DIRECT LINK_LIBRARIES_DIRECT_EXCLUDE)
+      get_property(v TARGET "${t}" PROPERTY INTERFACE_${p})
+      set_property(GLOBAL PROPERTY "_embedsrc_${p}_${t}" "${v}")
     endforeach()
+    set_property(GLOBAL PROPERTY "_embedsrc_links_${t}" 1)
+    set_property(GLOBAL PROPERTY "_embedsrc_names_${t}" "${keys}")
+    if(NOT "${keys}" STREQUAL "")
+      list(TRANSFORM keys APPEND "|${t}|")
+      set_property(GLOBAL APPEND PROPERTY _embedsrc_keys ${keys})
+    endif()
   endforeach()
 endfunction()
 
@@ -66,71 +60,172 @@ function(_embedsrc_roots dir out)
   set(${out} "${roots}" PARENT_SCOPE)
 endfunction()
 
-# Every target that root's link takes in, root too, into out. A static or
-# object library brings what it links, a shared one also what it links
-# privately, whose data it exports. Items behind other generator
-# expressions may be linked only under conditions and are not followed.
-function(_embedsrc_closure root out)
-  set(seen "${root}")
-  get_property(todo TARGET "${root}" PROPERTY LINK_LIBRARIES)
+# Property p (INTERFACE_LINK_LIBRARIES, _DIRECT or _DIRECT_EXCLUDE) of
+# target t, or of the imported target named t of a folder below, into out.
+function(_embedsrc_prop t p out)
+  if(TARGET "${t}")
+    get_property(v TARGET "${t}" PROPERTY INTERFACE_${p})
+  else()
+    get_property(v GLOBAL PROPERTY "_embedsrc_${p}_${t}")
+  endif()
+  set(${out} "${v}" PARENT_SCOPE)
+endfunction()
+
+# Every target that a link of items takes in, into out, and the direct
+# items and exclusions that they add (INTERFACE_LINK_LIBRARIES_DIRECT and
+# _DIRECT_EXCLUDE) into direct and exclude. A static or object library
+# brings what it links, a shared one also what it links privately, whose
+# data it exports. Items behind other generator expressions may be linked
+# only under conditions and are not followed.
+function(_embedsrc_walk todo out direct exclude)
+  set(seen "")
+  set(more "")
+  set(less "")
   while(NOT "${todo}" STREQUAL "")
     list(POP_FRONT todo item)
     while(item MATCHES "^[$]<(LINK_ONLY|BUILD_INTERFACE|TARGET_NAME_IF_EXISTS):(.*)>$")
       set(item "${CMAKE_MATCH_2}")
     endwhile()
-    if(item MATCHES "^::@|[$]<" OR item IN_LIST seen)
-      continue()
-    endif()
     if(TARGET "${item}")
       get_property(real TARGET "${item}" PROPERTY ALIASED_TARGET)
       if(NOT "${real}" STREQUAL "")
         set(item "${real}")
-        if(item IN_LIST seen)
-          continue()
-        endif()
       endif()
-      list(APPEND seen "${item}")
-      get_property(links TARGET "${item}" PROPERTY INTERFACE_LINK_LIBRARIES)
-      list(APPEND todo ${links})
+    else()
+      get_property(known GLOBAL PROPERTY "_embedsrc_links_${item}" SET)
+      if(NOT known)
+        continue()
+      endif()
+    endif()
+    if(item MATCHES "^::@|[$]<" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    _embedsrc_prop("${item}" LINK_LIBRARIES links)
+    _embedsrc_prop("${item}" LINK_LIBRARIES_DIRECT d)
+    _embedsrc_prop("${item}" LINK_LIBRARIES_DIRECT_EXCLUDE x)
+    list(APPEND todo ${links} ${d})
+    list(APPEND more ${d})
+    list(APPEND less ${x})
+    if(TARGET "${item}")
       get_target_property(imported "${item}" IMPORTED)
       get_target_property(type "${item}" TYPE)
       if(NOT imported AND type MATCHES "^(SHARED|MODULE)_LIBRARY$")
         get_property(links TARGET "${item}" PROPERTY LINK_LIBRARIES)
         list(APPEND todo ${links})
       endif()
-    else()
-      get_property(known GLOBAL PROPERTY "_embedsrc_links_${item}" SET)
-      if(known)
-        list(APPEND seen "${item}")
-        get_property(links GLOBAL PROPERTY "_embedsrc_links_${item}")
-        list(APPEND todo ${links})
-      endif()
     endif()
   endwhile()
   set(${out} "${seen}" PARENT_SCOPE)
+  set(${direct} "${more}" PARENT_SCOPE)
+  set(${exclude} "${less}" PARENT_SCOPE)
 endfunction()
 
-# Whether target t embeds name, and from what file, into file: "" if not.
-function(_embedsrc_source t name out)
-  set(file "")
-  if(TARGET "${t}")
-    get_target_property(imported "${t}" IMPORTED)
-    if(imported)
-      get_property(names TARGET "${t}" PROPERTY EMBEDSRC_VARIABLES)
-    else()
-      get_property(file TARGET "${t}" PROPERTY "_embedsrc_${name}")
-      if(NOT "${file}" STREQUAL "")
-        set(file "\"${file}\"")
-      endif()
-      set(names "")
-    endif()
+# Every target that root's link takes in, root too, into out, as CMake
+# links it: the direct items that the libraries add are linked, and those
+# that they exclude are not, unless another item links them.
+function(_embedsrc_closure root out)
+  get_property(items TARGET "${root}" PROPERTY LINK_LIBRARIES)
+  _embedsrc_walk("${items}" seen direct exclude)
+  if(NOT "${exclude}" STREQUAL "")
+    list(APPEND items ${direct})
+    foreach(x IN LISTS exclude)
+      list(REMOVE_ITEM items "${x}" "$<LINK_ONLY:${x}>")
+    endforeach()
+    _embedsrc_walk("${items}" seen direct exclude)
+  endif()
+  set(${out} "${root};${seen}" PARENT_SCOPE)
+endfunction()
+
+# What holder (target|cname, of a call or an imported target) is, for a
+# message, into out.
+function(_embedsrc_holder holder out)
+  string(FIND "${holder}" "|" bar)
+  string(SUBSTRING "${holder}" 0 ${bar} t)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${holder}" ${bar} -1 cname)
+  if("${cname}" STREQUAL "")
+    set(${out} "\"${t}\", from its installed files" PARENT_SCOPE)
   else()
-    get_property(names GLOBAL PROPERTY "_embedsrc_names_${t}")
+    get_property(file TARGET "${t}" PROPERTY "_embedsrc_${cname}")
+    set(${out} "\"${t}\", which embeds v_mpg_${cname} from \"${file}\"" PARENT_SCOPE)
   endif()
-  if(name IN_LIST names)
-    set(file "its installed files")
+endfunction()
+
+# The keys that two calls define, into the global _embedsrc_twice, each
+# with its holders in _embedsrc_by_<key>. Two of one target stop here.
+function(_embedsrc_twice)
+  get_property(entries GLOBAL PROPERTY _embedsrc_keys)
+  list(TRANSFORM entries REPLACE "[|].*" "" OUTPUT_VARIABLE keys)
+  list(LENGTH keys n)
+  list(REMOVE_DUPLICATES keys)
+  list(LENGTH keys unique)
+  if(n EQUAL unique)
+    return()
   endif()
-  set(${out} "${file}" PARENT_SCOPE)
+  # Sorted, the entries of one key stand together.
+  list(SORT entries)
+  set(last "")
+  set(twice "")
+  foreach(e IN LISTS entries)
+    string(FIND "${e}" "|" bar)
+    string(SUBSTRING "${e}" 0 ${bar} key)
+    math(EXPR bar "${bar} + 1")
+    string(SUBSTRING "${e}" ${bar} -1 holder)
+    if(key STREQUAL last)
+      string(REGEX REPLACE "[|].*" "" t "${holder}")
+      foreach(h IN LISTS holders)
+        string(REGEX REPLACE "[|].*" "" u "${h}")
+        if(t STREQUAL u)
+          _embedsrc_holder("${h}" one)
+          _embedsrc_holder("${holder}" two)
+          message(FATAL_ERROR "embedsrc: ${one}, and ${two}: both define ${key}, so their "
+            "headers or data cannot be compiled together: give each its own name")
+        endif()
+      endforeach()
+      list(APPEND holders "${holder}")
+      set_property(GLOBAL PROPERTY "_embedsrc_by_${key}" "${holders}")
+      list(APPEND twice "${key}")
+    else()
+      set(last "${key}")
+      set(holders "${holder}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES twice)
+  set_property(GLOBAL PROPERTY _embedsrc_twice "${twice}")
+endfunction()
+
+# Stops the configure if root's link holds two definitions of a key.
+function(_embedsrc_clash root closure twice)
+  foreach(key IN LISTS twice)
+    get_property(holders GLOBAL PROPERTY "_embedsrc_by_${key}")
+    set(first "")
+    foreach(h IN LISTS holders)
+      string(REGEX REPLACE "[|].*" "" t "${h}")
+      if(NOT t IN_LIST closure)
+        continue()
+      elseif("${first}" STREQUAL "")
+        set(first "${h}")
+        set(first_t "${t}")
+        continue()
+      endif()
+      # Every key that the two define, for the message.
+      set(both "")
+      foreach(k IN LISTS twice)
+        get_property(hs GLOBAL PROPERTY "_embedsrc_by_${k}")
+        list(TRANSFORM hs REPLACE "[|].*" "")
+        if(first_t IN_LIST hs AND t IN_LIST hs)
+          list(APPEND both "${k}")
+        endif()
+      endforeach()
+      list(JOIN both ", " both)
+      _embedsrc_holder("${first}" one)
+      _embedsrc_holder("${h}" two)
+      message(FATAL_ERROR "embedsrc: \"${root}\" links two targets that define ${both}: "
+        "${one}, and ${two}. A link holds one of each, so it would fail: give each file "
+        "its own name, or each target a NAMESPACE of its own")
+    endforeach()
+  endforeach()
 endfunction()
 
 function(_embedsrc_check)
@@ -156,32 +251,41 @@ function(_embedsrc_check)
     endforeach()
   endif()
 
+  _embedsrc_twice()
   get_property(twice GLOBAL PROPERTY _embedsrc_twice)
-  if("${twice}" STREQUAL "")
-    return()
-  endif()
-  list(REMOVE_DUPLICATES twice)
   set(roots "")
   _embedsrc_roots("${CMAKE_SOURCE_DIR}" roots)
   foreach(root IN LISTS roots)
+    get_target_property(type "${root}" TYPE)
+    if("${twice}" STREQUAL "" AND type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
     _embedsrc_closure("${root}" closure)
-    foreach(name IN LISTS twice)
-      set(first "")
+    if(NOT "${twice}" STREQUAL "")
+      _embedsrc_clash("${root}" "${closure}" "${twice}")
+    endif()
+    # A shared library exports what its static and object libraries
+    # define, so its exported target lists that too.
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(keys "")
       foreach(t IN LISTS closure)
-        _embedsrc_source("${t}" "${name}" file)
-        if("${file}" STREQUAL "")
-          continue()
-        elseif("${first}" STREQUAL "")
-          set(first "${t}")
-          set(first_file "${file}")
-        else()
-          message(FATAL_ERROR "embedsrc: \"${root}\" links two targets that embed "
-            "v_mpg_${name}: \"${first}\", from ${first_file}, and \"${t}\", from ${file}. "
-            "A link holds one v_mpg_${name}, so one of them would read the other's bytes: "
-            "give each file its own name")
+        if(TARGET "${t}")
+          get_target_property(kind "${t}" TYPE)
+          if(t STREQUAL root OR NOT kind MATCHES "^(SHARED|MODULE)_LIBRARY$")
+            get_property(k TARGET "${t}" PROPERTY EMBEDSRC_VARIABLES)
+            list(APPEND keys ${k})
+          endif()
         endif()
       endforeach()
-    endforeach()
+      if(NOT "${keys}" STREQUAL "")
+        list(REMOVE_DUPLICATES keys)
+        get_property(known TARGET "${root}" PROPERTY EMBEDSRC_VARIABLES SET)
+        if(NOT known)
+          set_property(TARGET "${root}" APPEND PROPERTY EXPORT_PROPERTIES EMBEDSRC_VARIABLES)
+        endif()
+        set_property(TARGET "${root}" PROPERTY EMBEDSRC_VARIABLES "${keys}")
+      endif()
+    endif()
   endforeach()
 endfunction()
 

@@ -27,6 +27,9 @@ xor|xor_eq)")
     return()
   endif()
   if(ns STREQUAL "")
+    if(name MATCHES "^(bundle|embedsrc_file|embedsrc_meta)$")
+      _embedsrc_cxx_own("${fn}" "${name}" embedsrc)
+    endif()
     set(${out} embedsrc PARENT_SCOPE)
     return()
   endif()
@@ -40,5 +43,15 @@ xor|xor_eq)")
     message(FATAL_ERROR "${fn}: NAMESPACE ${ns} for v_mpg_${name} is embedsrc's own: "
       "choose another namespace")
   endif()
+  _embedsrc_cxx_own("${fn}" "${name}" "${ns}")
   set(${out} "${ns}" PARENT_SCOPE)
+endfunction()
+
+# Inside namespace embedsrc an object named bundle, embedsrc_file or
+# embedsrc_meta would hide the namespace or the C structs of bundle.h.
+function(_embedsrc_cxx_own fn name ns)
+  if(name MATCHES "^(bundle|embedsrc_file|embedsrc_meta)$" AND ns MATCHES "^embedsrc(::|$)")
+    message(FATAL_ERROR "${fn}: an object ${ns}::${name} would hide embedsrc's own "
+      "${name} from the headers of bundles: choose another name or a NAMESPACE")
+  endif()
 endfunction()

@@ -56,15 +56,15 @@ struct @v@_type {
     }
 #endif
 };
-inline constexpr @v@_type @variable@{};
+inline constexpr @v@_type @object@{};
 }
 #endif
 )";
 
 const char bundle_text[] = R"(@cxx17@
 namespace @ns@ {
-inline constexpr ::embedsrc::bundle::files @name@{v_mpg_@name@_files, v_mpg_@name@_meta,
-                                                 &v_mpg_@name@_count};
+inline constexpr ::embedsrc::bundle::files @object@{v_mpg_@name@_files, v_mpg_@name@_meta,
+                                                   &v_mpg_@name@_count};
 }
 #endif
 )";
@@ -677,21 +677,23 @@ private:
 
 }
 
-std::string cxx_embed(const std::string &variable, const std::string &ns, bool runtime)
+std::string cxx_embed(const std::string &variable, const std::string &object,
+                      const std::string &ns, bool runtime)
 {
     std::string v = "v_mpg_" + variable;
     return fill(embed_text, {{"cxx17", cxx17},
                              {"cxx20", cxx20},
                              {"ns", ns},
-                             {"variable", variable},
+                             {"object", object},
                              {"ce", runtime ? "" : "constexpr "},
                              {"extent", runtime ? "::std::dynamic_extent" : v + "_size"},
                              {"v", v}});
 }
 
-std::string cxx_bundle(const std::string &name, const std::string &ns)
+std::string cxx_bundle(const std::string &name, const std::string &object,
+                       const std::string &ns)
 {
-    return fill(bundle_text, {{"cxx17", cxx17}, {"ns", ns}, {"name", name}});
+    return fill(bundle_text, {{"cxx17", cxx17}, {"ns", ns}, {"name", name}, {"object", object}});
 }
 
 std::string cxx_types()

@@ -5,13 +5,16 @@
 
 #include <string>
 
-// The C++ part of embedsrc/<variable>.h: the object <ns>::<variable>. With
-// runtime, the size is read at run time, so size(), end() and span() are
-// not constant.
-std::string cxx_embed(const std::string &variable, const std::string &ns, bool runtime);
+// The C++ part of embedsrc/<variable>.h: the object <ns>::<object> over
+// v_mpg_<variable>. With runtime, the size is read at run time, so size(),
+// end() and span() are not constant.
+std::string cxx_embed(const std::string &variable, const std::string &object,
+                      const std::string &ns, bool runtime);
 
-// The C++ part of embedsrc/<name>.h: the object <ns>::<name>.
-std::string cxx_bundle(const std::string &name, const std::string &ns);
+// The C++ part of embedsrc/<name>.h: the object <ns>::<object> over the
+// bundle v_mpg_<name>.
+std::string cxx_bundle(const std::string &name, const std::string &object,
+                       const std::string &ns);
 
 // The C++ part of embedsrc/bundle.h, after its C part: the types of every
 // bundle's object, in embedsrc::bundle.

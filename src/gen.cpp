@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@ int fail(const std::string &msg)
 // The options of embed and bundle, as the builds pass them.
 struct options {
     std::string ns;       // --namespace, empty for the default
+    std::string id;       // --id: what makes the own names apart, or empty
     bool runtime = false; // --runtime: the size defined beside the data
     std::string attrs;    // from --align and --section
     std::vector<std::string> globs, excludes, types;
@@ -161,6 +163,13 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
                    false;
         return true;
     }
+    // Inside embedsrc these would hide the namespace or the C structs of
+    // bundle.h from the headers of bundles.
+    bool own = name == "bundle" || name == "embedsrc_file" || name == "embedsrc_meta";
+    if (own && (asked.empty() || asked == "embedsrc" || asked.compare(0, 10, "embedsrc::") == 0))
+        return fail("an object embedsrc::" + name + " would hide embedsrc's own " + name +
+                    ": choose another name or a namespace"),
+               false;
     if (asked.empty()) {
         ns = "embedsrc";
         return true;
@@ -183,12 +192,113 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
     return true;
 }
 
-// The header of one embedding. With runtime the size is a constant
-// defined beside the data, and the text is the same whatever the size;
-// otherwise the size is a constant here, and the text changes only with
-// it. ns is the C++ object's namespace, or empty for none.
-std::string header_text(const std::string &v, unsigned long long size, const std::string &ns,
-                        bool runtime)
+// The C name of what is embedded as v under the namespace asked for: that
+// of <ns>_<v>, "::" as "_", so that two namespaces keep apart in C and in
+// the link too.
+std::string c_name(const std::string &v, const std::string &asked)
+{
+    std::string c = asked.empty() ? v : asked + "_" + v;
+    for (size_t at = c.find("::"); at != std::string::npos; at = c.find("::", at))
+        c.replace(at, 2, "_");
+    return c;
+}
+
+// SHA-1 of s in hex, as CMake's string(SHA1) gives it.
+std::string sha1(const std::string &s)
+{
+    uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    std::string m = s + '\x80';
+    while (m.size() % 64 != 56)
+        m += '\0';
+    for (int i = 56; i >= 0; i -= 8)
+        m += char((uint64_t(s.size()) * 8) >> i);
+    auto rol = [](uint32_t x, int n) { return (x << n) | (x >> (32 - n)); };
+    for (size_t b = 0; b < m.size(); b += 64) {
+        uint32_t w[80];
+        for (size_t i = 0; i < 16; i++) {
+            w[i] = 0;
+            for (size_t j = 0; j < 4; j++)
+                w[i] = w[i] << 8 | uint32_t(uint8_t(m[b + 4 * i + j]));
+        }
+        for (size_t i = 16; i < 80; i++)
+            w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        uint32_t a = h[0], c1 = h[1], c2 = h[2], c3 = h[3], c4 = h[4];
+        for (size_t i = 0; i < 80; i++) {
+            uint32_t f = i < 20 ? ((c1 & c2) | (~c1 & c3)) + 0x5A827999
+                       : i < 40 ? (c1 ^ c2 ^ c3) + 0x6ED9EBA1
+                       : i < 60 ? ((c1 & c2) | (c1 & c3) | (c2 & c3)) + 0x8F1BBCDC
+                                : (c1 ^ c2 ^ c3) + 0xCA62C1D6;
+            uint32_t t = rol(a, 5) + f + c4 + w[i];
+            c4 = c3;
+            c3 = c2;
+            c2 = rol(c1, 30);
+            c1 = a;
+            a = t;
+        }
+        h[0] += a;
+        h[1] += c1;
+        h[2] += c2;
+        h[3] += c3;
+        h[4] += c4;
+    }
+    char hex[41];
+    for (size_t i = 0; i < 5; i++)
+        snprintf(hex + 8 * i, 9, "%08x", unsigned(h[i]));
+    return hex;
+}
+
+// The own name of the embedding of C name c: embedsrc_<id>_<c>. Without an
+// id, as Meson runs us, it is 12 hex digits of the SHA-1 of the C name and
+// the input as given, a line feed between them, so that the name is the
+// same on every machine and build folder.
+std::string own_name(const std::string &id, const std::string &c, const std::string &input)
+{
+    return "embedsrc_" + (id.empty() ? sha1(c + "\n" + input).substr(0, 12) : id) + "_" + c;
+}
+
+// Where the compiler can name a symbol, each declaration of a header binds
+// to the embedding's own data under its own name, which no other library
+// defines: a library then reads its own bytes whatever else a program
+// links or loads, and a source that reads an archive's data pulls that
+// data in, so two archives that define one C name meet as the linker's
+// "multiple definition". The C names are aliases of it. ELF and 64-bit
+// Windows only, where C names carry no prefix; elsewhere the names are
+// plain. Every header defines the same macro.
+const char as_macro[] = "#ifndef EMBEDSRC_AS\n"
+                        "#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))\n"
+                        "#define EMBEDSRC_AS(name) __asm__(name)\n"
+                        "#else\n"
+                        "#define EMBEDSRC_AS(name)\n"
+                        "#endif\n"
+                        "#endif\n";
+
+// One C name that a source defines: a declaration of a name of the
+// source's own, the C name, and the own name whose alias it is.
+struct alias {
+    std::string decl, c, own;
+};
+
+// The C names that a source defines, as aliases of the own names that its
+// definitions took from the header, where as_macro gives own names.
+std::string aliases(const std::vector<alias> &what)
+{
+    std::string t = "/* The definitions took the own names of the header; the C names are\n"
+                    "   their aliases. */\n"
+                    "#if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))\n"
+                    "#if defined(__ELF__)\n#pragma GCC visibility push(default)\n#endif\n";
+    for (const alias &a : what)
+        t += "extern " + a.decl + " __asm__(\"" + a.c + "\")\n    __attribute__((alias(\"" +
+             a.own + "\")));\n";
+    return t + "#if defined(__ELF__)\n#pragma GCC visibility pop\n#endif\n#endif\n";
+}
+
+// The header of one embedding, C name v, own name own. With runtime the
+// size is a constant defined beside the data, and the text is the same
+// whatever the size; otherwise the size is a constant here, and the text
+// changes only with it. ns is the namespace of the C++ object named
+// object, or empty for none.
+std::string header_text(const std::string &v, const std::string &object, unsigned long long size,
+                        const std::string &ns, bool runtime, const std::string &own)
 {
     std::string t = "/* v_mpg_" + v + ", made by embedsrc. */\n";
     t += "#ifndef EMBEDSRC_" + v + "_H\n#define EMBEDSRC_" + v + "_H\n";
@@ -198,17 +308,20 @@ std::string header_text(const std::string &v, unsigned long long size, const std
         t += "#define v_mpg_" + v + "_size " + std::to_string(size) +
              " /* the file's size in bytes */\n";
     t += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
-         "#if defined(__GNUC__) && defined(__ELF__)\n#pragma GCC visibility push(default)\n#endif\n"
-         "/* The file's bytes and the zero that ends them. */\n";
+         "#if defined(__GNUC__) && defined(__ELF__)\n#pragma GCC visibility push(default)\n#endif\n";
+    t += as_macro;
+    t += "/* The file's bytes and the zero that ends them. */\n";
     t += "extern const unsigned char v_mpg_" + v + "[" +
-         (runtime ? "" : "v_mpg_" + v + "_size + 1") + "];\n";
+         (runtime ? "" : "v_mpg_" + v + "_size + 1") + "] EMBEDSRC_AS(\"" + own + "\");\n";
     if (runtime)
-        t += "extern const size_t v_mpg_" + v + "_size; /* the file's size in bytes */\n";
-    t += "extern const int v_mpg_" + v + "_length; /* the file's size plus one */\n";
+        t += "extern const size_t v_mpg_" + v + "_size EMBEDSRC_AS(\"" + own +
+             "_size\"); /* the file's size in bytes */\n";
+    t += "extern const int v_mpg_" + v + "_length EMBEDSRC_AS(\"" + own +
+         "_length\"); /* the file's size plus one */\n";
     t += "#if defined(__GNUC__) && defined(__ELF__)\n#pragma GCC visibility pop\n#endif\n"
          "#ifdef __cplusplus\n}\n#endif\n";
     if (!ns.empty())
-        t += cxx_embed(v, ns, runtime);
+        t += cxx_embed(v, object, ns, runtime);
     t += "#endif\n";
     return t;
 }
@@ -289,6 +402,12 @@ bool parse(int argc, char **argv, int i, options &o)
         } else if (w == "--namespace" || w == "--prefix" || w == "--files") {
             if (!value(w == "--namespace" ? o.ns : w == "--prefix" ? o.prefix : o.files))
                 return false;
+        } else if (w == "--id") {
+            if (!value(o.id))
+                return false;
+            if (!identifier("x" + o.id))
+                return fail("--id \"" + o.id + "\" is not letters, digits and underscores"),
+                       false;
         } else if (w == "--glob" || w == "--exclude" || w == "--type" || w == "--align" ||
                    w == "--section" || w == "--min-size" || w == "--min-saving") {
             if (!value(v))
@@ -329,11 +448,12 @@ std::string unescape(std::string line)
 
 // embedsrc-gen headers <list> <source-folder>: for CMake's step that
 // writes a folder's headers before anything there compiles. Each line of
-// the list is an embedding: variable, namespace asked for ("-" for no C++
-// object), 1 for a runtime size, and the input relative to the source folder, separated by
-// tabs (the input last, so that it may hold tabs), and a line feed in it
-// written "\\n". Beside each header of a
-// link, <variable>.target says where it leads.
+// the list is an embedding: its C name, the namespace as the call gave it
+// (empty for embedsrc, "-" for no C++ object), 1 for a runtime size, the
+// id of its own name, and the input relative to the source folder,
+// separated by tabs (the input last, so that it may hold tabs), and a line
+// feed in it written "\\n". Beside each header of a link,
+// <variable>.target says where it leads.
 int headers(const char *list, const fs::path &source)
 {
     std::string text;
@@ -346,12 +466,23 @@ int headers(const char *list, const fs::path &source)
             end = text.size();
         std::string line = unescape(text.substr(at, end - at));
         at = end + 1;
-        size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
-        if (t3 == std::string::npos)
+        size_t t[4], from = 0;
+        bool whole = true;
+        for (size_t &x : t) {
+            x = line.find('\t', from);
+            whole = whole && x != std::string::npos;
+            from = x + 1;
+        }
+        if (!whole)
             return fail(std::string("bad line in ") + list + ": " + line);
-        std::string v = line.substr(0, t1), asked = line.substr(t1 + 1, t2 - t1 - 1);
-        bool runtime = line.substr(t2 + 1, t3 - t2 - 1) == "1";
-        fs::path input = source / fs::u8path(line.substr(t3 + 1));
+        std::string v = line.substr(0, t[0]), asked = line.substr(t[0] + 1, t[1] - t[0] - 1);
+        bool runtime = line.substr(t[1] + 1, t[2] - t[1] - 1) == "1";
+        std::string id = line.substr(t[2] + 1, t[3] - t[2] - 1);
+        // The C++ object's name is the C name without its namespace's.
+        std::string object = v;
+        if (asked != "-" && !asked.empty())
+            object.erase(0, c_name("", asked).size());
+        fs::path input = source / fs::u8path(line.substr(t[3] + 1));
         std::string k = kind(input);
         if (!k.empty())
             return fail("\"" + input.lexically_normal().string() + "\", embedded as v_mpg_" + v +
@@ -361,8 +492,9 @@ int headers(const char *list, const fs::path &source)
         unsigned long long size = fs::file_size(input, ec);
         if (ec)
             return fail("cannot read \"" + input.string() + "\"");
-        if ((asked != "-" && !cxx_namespace(v, asked, ns)) ||
-            !update("include/embedsrc/" + v + ".h", header_text(v, size, ns, runtime)))
+        if ((asked != "-" && !cxx_namespace(object, asked, ns)) ||
+            !update("include/embedsrc/" + v + ".h",
+                    header_text(v, object, size, ns, runtime, own_name(id, v, ""))))
             return 1;
         // make and Ninja see a symbolic link by its file's time, so a link
         // pointed at an older file would change nothing: where it leads is
@@ -387,29 +519,39 @@ int check(const std::string &v, const fs::path &input)
 }
 
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
-// data of one file and its header, for Meson.
+// data of one file and its header, for Meson. With --namespace the C names
+// are those of <ns>_<variable>, as the CMake helper makes them.
 int embed(int argc, char **argv)
 {
     options o;
-    std::string v = argv[2], ns;
+    std::string object = argv[2], ns;
     fs::path input = fs::u8path(argv[3]), source = fs::u8path(argv[4]),
              header = fs::u8path(argv[5]);
-    if (!identifier(v))
-        return fail("\"" + v + "\" cannot name v_mpg_" + v +
+    if (!identifier("x" + object))
+        return fail("\"" + object + "\" cannot name v_mpg_" + object +
                     ": use only letters, digits and underscores");
-    if (!parse(argc, argv, 6, o) || !cxx_namespace(v, o.ns, ns))
+    if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
         return 1;
+    std::string v = c_name(object, o.ns), own = own_name(o.id, v, argv[3]);
+    if (v == "bundle" || v == "BUNDLE")
+        return fail("\"" + v + "\" is the name of the header every bundle includes, or of its "
+                    "guard: choose another name");
     std::string k = kind(input);
     std::string bytes;
     if (!k.empty())
         return fail("\"" + input.string() + "\", embedded as v_mpg_" + v + ", is " + k);
     if (!slurp(input, bytes))
         return fail("cannot read \"" + input.string() + "\"");
-    if (!update(header, header_text(v, bytes.size(), ns, o.runtime)))
+    if (!update(header, header_text(v, object, bytes.size(), ns, o.runtime, own)))
         return 1;
     std::string inc = spelling(source, header);
+    std::string n = "v_mpg_" + v;
+    std::vector<alias> names = {
+        {"const unsigned char embedsrc_c_array[" + std::to_string(bytes.size() + 1) + "]", n, own},
+        {"const int embedsrc_c_length", n + "_length", own + "_length"}};
+    if (o.runtime)
+        names.push_back({"const size_t embedsrc_c_size", n + "_size", own + "_size"});
     bool ok = replace(source, [&](FILE *f) {
-        std::string n = "v_mpg_" + v;
         return fprintf(f, "/* %s, made by embedsrc. */\n%s#define EMBEDSRC_NO_CXX\n"
                           "#include \"%s\"\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n",
                        n.c_str(), source_head, inc.c_str()) > 0 &&
@@ -417,6 +559,7 @@ int embed(int argc, char **argv)
                fprintf(f, "const int %s_length = sizeof(%s);\n", n.c_str(), n.c_str()) > 0 &&
                (!o.runtime ||
                 fprintf(f, "const size_t %s_size = sizeof(%s) - 1;\n", n.c_str(), n.c_str()) > 0) &&
+               fputs(aliases(names).c_str(), f) >= 0 &&
                fputs("#ifdef __cplusplus\n}\n#endif\n", f) >= 0;
     });
     return ok ? 0 : 1;
@@ -587,8 +730,10 @@ std::string manifest(int argc, char **argv, const std::vector<entry> &files)
     return m;
 }
 
-// The C part of a bundle's own header.
-std::string bundle_header(const std::string &name, const std::string &ns)
+// A bundle's own header, C name name and own name own, with the object
+// <ns>::<object> unless ns is empty.
+std::string bundle_header(const std::string &name, const std::string &object,
+                          const std::string &ns, const std::string &own)
 {
     std::string n = "v_mpg_" + name;
     std::string t = "/* Bundle " + name + ", made by embedsrc. */\n";
@@ -596,18 +741,21 @@ std::string bundle_header(const std::string &name, const std::string &ns)
     t += "#include \"embedsrc/bundle.h\"\n"
          "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
          "#if defined(__GNUC__) && defined(__ELF__)\n#pragma GCC visibility push(default)\n#endif\n";
+    t += as_macro;
     t += "/* " + n + "_count entries sorted by name as strcmp orders them, then\n"
          "   one with a null name. */\n";
-    t += "extern const struct embedsrc_file " + n + "_files[];\n";
+    t += "extern const struct embedsrc_file " + n + "_files[] EMBEDSRC_AS(\"" + own + "_files\");\n";
     t += "/* The type, tag and gzip copy of each entry, in the same order. */\n";
-    t += "extern const struct embedsrc_meta *const " + n + "_meta[];\n";
-    t += "extern const size_t " + n + "_count;\n";
+    t += "extern const struct embedsrc_meta *const " + n + "_meta[] EMBEDSRC_AS(\"" + own +
+         "_meta\");\n";
+    t += "extern const size_t " + n + "_count EMBEDSRC_AS(\"" + own + "_count\");\n";
     t += "/* The entry of that name, or a null pointer. */\n";
-    t += "const struct embedsrc_file *" + n + "_find(const char *name);\n";
+    t += "const struct embedsrc_file *" + n + "_find(const char *name) EMBEDSRC_AS(\"" + own +
+         "_find\");\n";
     t += "#if defined(__GNUC__) && defined(__ELF__)\n#pragma GCC visibility pop\n#endif\n"
          "#ifdef __cplusplus\n}\n#endif\n";
     if (!ns.empty())
-        t += cxx_bundle(name, ns);
+        t += cxx_bundle(name, object, ns);
     return t + "#endif\n";
 }
 
@@ -654,17 +802,17 @@ bool write_meta(FILE *f, const std::string &storage, const std::string &m, const
                    literal(etag(p, bytes.size())).c_str(), zip.c_str(), zipped.size()) > 0;
 }
 
-// The metadata of a file compiled on its own, as m, in a file that its data
-// source includes.
-bool replace_meta(const fs::path &path, const std::string &m, const std::string &name,
-                  const std::string &bytes, const options &o)
+// The metadata of a file compiled on its own, as m under the own name own,
+// in a file that its data source includes.
+bool replace_meta(const fs::path &path, const std::string &m, const std::string &own,
+                  const std::string &name, const std::string &bytes, const options &o)
 {
     return replace(path, [&](FILE *f) {
         return fprintf(f, "/* The type, tag and gzip copy of %s, made by embedsrc. */\n%s"
                           "#include \"embedsrc/bundle.h\"\n"
-                          "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"
-                          "extern const struct embedsrc_meta %s;\n",
-                       m.c_str(), source_head, m.c_str()) > 0 &&
+                          "#ifdef __cplusplus\nextern \"C\" {\n#endif\n%s"
+                          "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s\");\n",
+                       m.c_str(), source_head, as_macro, m.c_str(), own.c_str()) > 0 &&
                write_meta(f, "", m, m + "_gzip", name, bytes, o) &&
                fputs("#ifdef __cplusplus\n}\n#endif\n", f) >= 0;
     });
@@ -677,12 +825,18 @@ bool replace_meta(const fs::path &path, const std::string &m, const std::string 
 int bundle(int argc, char **argv)
 {
     options o;
-    std::string name = argv[2], ns;
+    std::string object = argv[2], ns;
     fs::path folder = fs::u8path(argv[3]), source = fs::u8path(argv[4]),
              header = fs::u8path(argv[5]);
-    tag = name;
-    if (!parse(argc, argv, 6, o) || !cxx_namespace(name, o.ns, ns))
+    if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
         return 1;
+    // The C names, as for embed; the files' own names are the bundle's
+    // with their ids.
+    std::string name = c_name(object, o.ns), own = own_name(o.id, name, argv[3]);
+    if (!identifier("x" + name) || name == "bundle" || name == "BUNDLE")
+        return fail("bundle " + name + ": the name must be letters, digits and underscores, "
+                    "and not that of the header every bundle includes or its guard");
+    tag = name;
     std::vector<entry> files;
     if (!(o.files.empty() ? scan(name, folder, o, files) : listed(o.files, folder, files)))
         return 1;
@@ -706,7 +860,7 @@ int bundle(int argc, char **argv)
     fs::path inc = header.parent_path();
     if (inc.filename() != "embedsrc")
         inc /= "embedsrc";
-    if (!update(header, bundle_header(name, ns)) || !update(inc / "bundle.h", bundle_types()) ||
+    if (!update(header, bundle_header(name, object, ns, own)) || !update(inc / "bundle.h", bundle_types()) ||
         !update(inc / "http.h", cxx_http()))
         return 1;
 
@@ -727,10 +881,11 @@ int bundle(int argc, char **argv)
                        false;
             if (!slurp(e.path, bytes))
                 return fail("bundle " + name + ": cannot read \"" + e.path.string() + "\""), false;
-            std::string d = "d" + std::to_string(i);
+            std::string d = "d" + std::to_string(i), o_d = own + "_" + e.id;
             if (!e.id.empty()) {
                 d = n + "_" + e.id;
-                if (fprintf(f, "extern const unsigned char %s[];\n", d.c_str()) < 0)
+                if (fprintf(f, "extern const unsigned char %s[] EMBEDSRC_AS(\"%s\");\n",
+                            d.c_str(), o_d.c_str()) < 0)
                     return false;
             } else if (!write_array(f, "static const unsigned char " + d + "[]" + attrs(o),
                                     bytes)) {
@@ -744,9 +899,10 @@ int bundle(int argc, char **argv)
                 done = write_meta(f, "static ", mi, "z" + std::to_string(i), e.name, bytes, o);
             } else {
                 mi = d + "_meta";
-                done = fprintf(f, "extern const struct embedsrc_meta %s;\n", mi.c_str()) > 0 &&
+                done = fprintf(f, "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s_meta\");\n",
+                               mi.c_str(), o_d.c_str()) > 0 &&
                        replace_meta(source.parent_path() / (name + "_" + e.id + ".meta.inc"),
-                                    mi, e.name, bytes, o);
+                                    mi, o_d + "_meta", e.name, bytes, o);
             }
             if (!done)
                 return false;
@@ -754,7 +910,15 @@ int bundle(int argc, char **argv)
                      "},\n";
             meta += "    &" + mi + ",\n";
         }
-        std::string count = std::to_string(files.size());
+        std::string count = std::to_string(files.size()),
+                    all = std::to_string(files.size() + 1);
+        std::vector<alias> names = {
+            {"const struct embedsrc_file embedsrc_c_files[" + all + "]", n + "_files", own + "_files"},
+            {"const struct embedsrc_meta *const embedsrc_c_meta[" + all + "]", n + "_meta",
+             own + "_meta"},
+            {"const size_t embedsrc_c_count", n + "_count", own + "_count"},
+            {"const struct embedsrc_file *embedsrc_c_find(const char *name)", n + "_find",
+             own + "_find"}};
         return fprintf(f,
                        "const struct embedsrc_file %s_files[] = {\n%s    {0, 0, 0}\n};\n"
                        "const struct embedsrc_meta *const %s_meta[] = {\n%s    0\n};\n"
@@ -774,9 +938,11 @@ int bundle(int argc, char **argv)
                        "    }\n"
                        "    return 0;\n"
                        "}\n"
+                       "%s"
                        "#ifdef __cplusplus\n}\n#endif\n",
                        n.c_str(), index.c_str(), n.c_str(), meta.c_str(), n.c_str(),
-                       count.c_str(), n.c_str(), count.c_str(), n.c_str(), n.c_str()) > 0;
+                       count.c_str(), n.c_str(), count.c_str(), n.c_str(), n.c_str(),
+                       aliases(names).c_str()) > 0;
     });
     // The manifest last: a run that failed before it is done again.
     return ok && (o.files.empty() ? update(stamp, m) : true) ? 0 : 1;

@@ -15,9 +15,9 @@ namespace {
 std::string linear(std::string_view prefix)
 {
     std::string out;
-    for (size_t i = 0; i < v_mpg_site_count; i++) {
-        if (std::string_view(v_mpg_site_files[i].name).substr(0, prefix.size()) == prefix)
-            out += std::string(v_mpg_site_files[i].name) + " ";
+    for (size_t i = 0; i < v_mpg_test_site_count; i++) {
+        if (std::string_view(v_mpg_test_site_files[i].name).substr(0, prefix.size()) == prefix)
+            out += std::string(v_mpg_test_site_files[i].name) + " ";
     }
     return out;
 }
@@ -26,9 +26,9 @@ TEST(Bundle, EntriesByValueHoldTheirFileAndMetadata)
 {
     size_t i = 0;
     for (auto e : test::site) {
-        ASSERT_LT(i, v_mpg_site_count);
-        const embedsrc_file &f = v_mpg_site_files[i];
-        const embedsrc_meta &m = *v_mpg_site_meta[i];
+        ASSERT_LT(i, v_mpg_test_site_count);
+        const embedsrc_file &f = v_mpg_test_site_files[i];
+        const embedsrc_meta &m = *v_mpg_test_site_meta[i];
         EXPECT_EQ(e.name(), f.name);
         EXPECT_EQ(e.data(), f.data);
         EXPECT_EQ(e.size(), f.size);
@@ -40,8 +40,8 @@ TEST(Bundle, EntriesByValueHoldTheirFileAndMetadata)
         EXPECT_EQ(e.gzip().size(), m.gzip_size) << f.name;
         i++;
     }
-    EXPECT_EQ(i, v_mpg_site_count);
-    EXPECT_EQ(test::site.size(), v_mpg_site_count);
+    EXPECT_EQ(i, v_mpg_test_site_count);
+    EXPECT_EQ(test::site.size(), v_mpg_test_site_count);
     // A copy outlives the iterator that made it.
     auto it = test::site.begin();
     auto first = *it++;
@@ -51,13 +51,13 @@ TEST(Bundle, EntriesByValueHoldTheirFileAndMetadata)
 
 TEST(Bundle, FindsNamesAndNamesInFolders)
 {
-    for (size_t i = 0; i < v_mpg_site_count; i++) {
-        std::string name = v_mpg_site_files[i].name;
+    for (size_t i = 0; i < v_mpg_test_site_count; i++) {
+        std::string name = v_mpg_test_site_files[i].name;
         std::string buf = name + "xyz";
         auto e = test::site.find(std::string_view(buf.data(), name.size()));
         ASSERT_TRUE(e) << name;
-        EXPECT_EQ(e->data(), v_mpg_site_files[i].data);
-        EXPECT_EQ(e->etag(), v_mpg_site_meta[i]->etag);
+        EXPECT_EQ(e->data(), v_mpg_test_site_files[i].data);
+        EXPECT_EQ(e->etag(), v_mpg_test_site_meta[i]->etag);
         EXPECT_EQ(test::site.find(std::string_view(buf.data(), name.size() + 1)), nullptr);
         EXPECT_EQ(test::site.find(std::string_view(buf.data(), name.size() - 1)), nullptr);
     }

@@ -41,7 +41,7 @@ build_and_check()
 
 # A new size rewrites the header of the file without RUNTIME_SIZE, with its
 # NAMESPACE, and compiles what includes it; with RUNTIME_SIZE it does not.
-set(late "${b}/embedsrc_embed/assets/include/embedsrc/late.h")
+set(late "${b}/embedsrc_embed/assets/include/embedsrc/app_std_late.h")
 file(READ "${late}" before)
 file(APPEND "${src}/late.txt" "and grows\n")
 build_and_check()
@@ -49,7 +49,7 @@ file(READ "${late}" after)
 if(NOT before STREQUAL after OR out MATCHES "check\\.cpp|strict\\.c")
   message(FATAL_ERROR "a new size under RUNTIME_SIZE changed the header:\n${out}")
 endif()
-if(NOT out MATCHES "Embedding late.txt as v_mpg_late")
+if(NOT out MATCHES "Embedding late.txt as v_mpg_app_std_late")
   message(FATAL_ERROR "a new size under RUNTIME_SIZE was not embedded:\n${out}")
 endif()
 file(APPEND "${src}/notes.txt" "and more notes\n")

@@ -1,7 +1,7 @@
-/* The index of a bundle named site, written by hand as the build writes
-   one: names sorted as strcmp orders them, one metadata entry each, a gzip
-   copy for index.html, and names that sort around a folder's slash
-   ("img.txt", "img/deep-2.png", "imgx/"). */
+/* The index of a bundle named site in namespace test, written by hand as
+   the build writes one: names sorted as strcmp orders them, one metadata
+   entry each, a gzip copy for index.html, and names that sort around a
+   folder's slash ("img.txt", "img/deep-2.png", "imgx/"). */
 #include "embedsrc/site.h"
 
 static const unsigned char guide[] = "The guide.\n";
@@ -27,7 +27,7 @@ static const unsigned char style[] = "p { color: teal; }\n";
 #define TEXT "text/plain; charset=utf-8"
 #define HTML "text/html; charset=utf-8"
 
-const struct embedsrc_file v_mpg_site_files[] = {
+const struct embedsrc_file v_mpg_test_site_files[] = {
     {"docs/guide.txt", guide, sizeof guide - 1},
     {"docs/index.html", docs_index, sizeof docs_index - 1},
     {"empty.txt", empty, 0},
@@ -55,8 +55,8 @@ static const struct embedsrc_meta m_index_html = {
     HTML, "\"d6LBbcukRp9CmWNwA8mL4XIrARXK9ZLhXxaDuOE16T4\"", index_gz, sizeof index_gz};
 static const struct embedsrc_meta m_style = {"text/css; charset=utf-8", "\"style\"", 0, 0};
 
-const struct embedsrc_meta *const v_mpg_site_meta[] = {
+const struct embedsrc_meta *const v_mpg_test_site_meta[] = {
     &m_guide, &m_docs_index, &m_empty, &m_img_txt, &m_deep2, &m_z,
     &m_x, &m_logo, &m_y, &m_index_html, &m_style};
 
-const size_t v_mpg_site_count = sizeof v_mpg_site_meta / sizeof v_mpg_site_meta[0];
+const size_t v_mpg_test_site_count = sizeof v_mpg_test_site_meta / sizeof v_mpg_test_site_meta[0];

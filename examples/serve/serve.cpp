@@ -1,7 +1,7 @@
 // Answers a request for a path as a web server would: the file of that
 // name, a listing of a folder's files at any depth for a path that ends
 // in /, or 404.
-#include "embedsrc/site.h"
+#include "embedsrc/web_site.h"
 
 #include <cstdio>
 #include <string_view>

@@ -2,7 +2,7 @@
 // port given until killed; port 0 takes a free one. Prints the address
 // once it listens.
 #include "embedsrc/http.h"
-#include "embedsrc/site.h"
+#include "embedsrc/ui_site.h"
 
 #include <httplib.h>
 

@@ -5,16 +5,16 @@
 #include "embedsrc/2x.h"
 #include "embedsrc/all.h"
 #include "embedsrc/class.h"
-#include "embedsrc/dots.h"
-#include "embedsrc/dots_b.h"
+#include "embedsrc/app_embedsrc_dots.h"
+#include "embedsrc/app_embedsrc_dots_b.h"
 #include "embedsrc/nodirs.h"
 #include "embedsrc/nodirs_b.h"
-#include "embedsrc/pub_b.h"
-#include "embedsrc/late.h"
+#include "embedsrc/web_assets_pub_b.h"
+#include "embedsrc/app_std_late.h"
 #include "embedsrc/logo.h"
-#include "embedsrc/notes.h"
+#include "embedsrc/app_text_notes.h"
 #include "embedsrc/odd.h"
-#include "embedsrc/pub.h"
+#include "embedsrc/web_assets_pub.h"
 #include "embedsrc/tiny.h"
 #include "embedsrc/just.h"
 
@@ -33,7 +33,7 @@ void *operator new(std::size_t) { std::abort(); }
 void *operator new[](std::size_t) { std::abort(); }
 
 static_assert(embedsrc::logo.size() == v_mpg_logo_size, "size() is the constant");
-static_assert(app::text::notes.size() == v_mpg_notes_size, "size() in NAMESPACE");
+static_assert(app::text::notes.size() == v_mpg_app_text_notes_size, "size() in NAMESPACE");
 static_assert(embedsrc::logo.data() == v_mpg_logo, "data() is the array");
 static_assert(embedsrc::logo.end() == v_mpg_logo + v_mpg_logo_size, "end() is constant");
 #if __cplusplus >= 202002L
@@ -111,17 +111,18 @@ static const row bundles[] = {
      {".hidden", "N", "docs/guide.txt", "img/deep/x.png", "img/icon.svg", "img/logo.png",
       "img/old.tmp", "index.html", "notes.tmp", "skip/secret.txt", "style.css"}},
     // GLOB, then EXCLUDE of a folder and of *.tmp at every depth, then PREFIX.
-    {"pub", web::assets::pub, v_mpg_pub_files, v_mpg_pub_count, "static/",
+    {"pub", web::assets::pub, v_mpg_web_assets_pub_files, v_mpg_web_assets_pub_count, "static/",
      {"static/docs/guide.txt", "static/img/deep/x.png", "static/img/logo.png",
       "static/index.html", "static/style.css"}},
     // Dotfiles are kept unless excluded; img/* reaches img/deep.
-    {"dots", app::embedsrc::dots, v_mpg_dots_files, v_mpg_dots_count, "",
+    {"dots", app::embedsrc::dots, v_mpg_app_embedsrc_dots_files, v_mpg_app_embedsrc_dots_count, "",
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
-    {"pub_b", web::assets::pub_b, v_mpg_pub_b_files, v_mpg_pub_b_count, "static/",
+    {"pub_b", web::assets::pub_b, v_mpg_web_assets_pub_b_files, v_mpg_web_assets_pub_b_count, "static/",
      {"static/docs/guide.txt", "static/img/deep/x.png", "static/img/logo.png",
       "static/index.html", "static/style.css"}},
-    {"dots_b", app::embedsrc::dots_b, v_mpg_dots_b_files, v_mpg_dots_b_count, "",
+    {"dots_b", app::embedsrc::dots_b, v_mpg_app_embedsrc_dots_b_files,
+     v_mpg_app_embedsrc_dots_b_count, "",
      {".hidden", "N", "docs/guide.txt", "index.html", "notes.tmp", "skip/secret.txt",
       "style.css"}},
     // A folder left out by its name, with or without its slash.
@@ -212,9 +213,9 @@ int main(int argc, char **argv)
     if (argc != 2)
         return 2;
     blob(embedsrc::logo, argv[1], "site/img/logo.png", v_mpg_logo);
-    blob(app::text::notes, argv[1], "notes.txt", v_mpg_notes);
-    blob(app::std::late, argv[1], "late.txt", v_mpg_late);
-    if (app::std::late.size() != v_mpg_late_size)
+    blob(app::text::notes, argv[1], "notes.txt", v_mpg_app_text_notes);
+    blob(app::std::late, argv[1], "late.txt", v_mpg_app_std_late);
+    if (app::std::late.size() != v_mpg_app_std_late_size)
         fail("RUNTIME_SIZE size()", "late");
     char site[4096];
     std::snprintf(site, sizeof site, "%s/site", argv[1]);

@@ -1,10 +1,10 @@
 // One program over two libraries that embed under namespaces of their own:
 // each object is one object in every translation unit and library, and
 // none of them takes the plain C name it is called by.
-#include "embedsrc/badge.h"
-#include "embedsrc/docs.h"
+#include "embedsrc/no_badge.h"
+#include "embedsrc/one_web_docs.h"
 #include "embedsrc/help.h"
-#include "embedsrc/icon.h"
+#include "embedsrc/one_icon.h"
 #include "libs.h"
 
 #include <cstdio>
@@ -21,8 +21,8 @@ int main()
     bad |= two_a() != &no::badge || two_b() != &embedsrc::help;
     bad |= one_find("guide.txt") != one::web::docs.find("guide.txt")->size();
     bad |= two_find("guide.txt") != embedsrc::help.find("guide.txt")->size();
-    bad |= one_find("guide.txt") == 0 || one::icon.size() != v_mpg_icon_size;
-    bad |= no::badge.view().size() != v_mpg_badge_size || icon() + badge != 3;
+    bad |= one_find("guide.txt") == 0 || one::icon.size() != v_mpg_one_icon_size;
+    bad |= no::badge.view().size() != v_mpg_no_badge_size || icon() + badge != 3;
     if (bad)
         std::printf("FAIL: an object differs between translation units or libraries\n");
     return bad;

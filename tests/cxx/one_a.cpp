@@ -1,5 +1,5 @@
-#include "embedsrc/docs.h"
-#include "embedsrc/icon.h"
+#include "embedsrc/one_web_docs.h"
+#include "embedsrc/one_icon.h"
 #include "libs.h"
 
 const void *one_a() { return &one::icon; }

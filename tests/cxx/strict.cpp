@@ -3,12 +3,12 @@
 #include "embedsrc/2x.h"
 #include "embedsrc/all.h"
 #include "embedsrc/class.h"
-#include "embedsrc/dots.h"
-#include "embedsrc/late.h"
+#include "embedsrc/app_embedsrc_dots.h"
+#include "embedsrc/app_std_late.h"
 #include "embedsrc/logo.h"
-#include "embedsrc/notes.h"
+#include "embedsrc/app_text_notes.h"
 #include "embedsrc/odd.h"
-#include "embedsrc/pub.h"
+#include "embedsrc/web_assets_pub.h"
 
 #include <cstddef>
 
@@ -16,7 +16,7 @@ std::size_t strict_sizes();
 
 std::size_t strict_sizes()
 {
-    std::size_t n = v_mpg_logo_size + v_mpg_late_size + v_mpg_all_count;
+    std::size_t n = v_mpg_logo_size + v_mpg_app_std_late_size + v_mpg_all_count;
 #if __cplusplus >= 201703L
     for (unsigned char c : embedsrc::logo)
         n += c;

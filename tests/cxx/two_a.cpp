@@ -1,4 +1,4 @@
-#include "embedsrc/badge.h"
+#include "embedsrc/no_badge.h"
 #include "embedsrc/help.h"
 #include "libs.h"
 

@@ -1,5 +1,5 @@
 // The listing of show.c, through the C++ object.
-#include "embedsrc/ui.h"
+#include "embedsrc/web_ui.h"
 
 #include <cstdio>
 
