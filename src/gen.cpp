@@ -718,15 +718,19 @@ bool listed(const std::string &list, const fs::path &folder, std::vector<entry> 
 // machine's. A bundle whose manifest is the same is up to date.
 std::string manifest(int argc, char **argv, const std::vector<entry> &files)
 {
-    std::string m;
+    // What a file's size and time say of it; this program is one of the
+    // files, as a new one writes other text.
+    auto stamp = [](const fs::path &p) {
+        std::error_code ec;
+        auto size = fs::file_size(p, ec);
+        auto time = fs::last_write_time(p, ec).time_since_epoch().count();
+        return std::to_string(size) + ' ' + std::to_string(time) + '\n';
+    };
+    std::string m = stamp(fs::u8path(argv[0]));
     for (int i = 6; i < argc; i++)
         m += std::string(argv[i]) + '\n';
-    for (const entry &e : files) {
-        std::error_code ec;
-        auto size = fs::file_size(e.path, ec);
-        auto time = fs::last_write_time(e.path, ec).time_since_epoch().count();
-        m += e.name + '\0' + std::to_string(size) + ' ' + std::to_string(time) + '\n';
-    }
+    for (const entry &e : files)
+        m += e.name + '\0' + stamp(e.path);
     return m;
 }
 

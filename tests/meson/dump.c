@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         return bundle(ui::web, name);
 #else
     if (!strcmp(what, "named"))
-        return put(v_mpg_named, v_mpg_named_size);
+        return put(v_mpg_app_assets_named, v_mpg_app_assets_named_size);
 #endif
     if (!strcmp(what, "logo"))
         return put(v_mpg_logo, v_mpg_logo_size);
@@ -90,6 +90,6 @@ int main(int argc, char **argv)
     if (!strcmp(what, "site"))
         return bundle(v_mpg_site_files, v_mpg_site_count, v_mpg_site_find, name);
     if (!strcmp(what, "web"))
-        return bundle(v_mpg_web_files, v_mpg_web_count, v_mpg_web_find, name);
+        return bundle(v_mpg_ui_web_files, v_mpg_ui_web_count, v_mpg_ui_web_find, name);
     return 1;
 }
