@@ -464,7 +464,7 @@ macro(_embedsrc_setup fn what)
     _embedsrc_shared()
     get_directory_property(e_owner "_embedsrc_owner_${target}")
   endif()
-  foreach(v ext dir sub host tool dirs toolfiles gen genfiles step)
+  foreach(v ext dir sub host tool dirs toolfiles gen genfiles)
     get_directory_property(e_${v} "_embedsrc_${v}_${target}")
   endforeach()
   set(attrs "")
@@ -612,7 +612,6 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
     add_custom_target("${host}")
     add_dependencies("${owner}" "${host}")
   endif()
-  set(sizes "${host}")
 
   if(EMBEDSRC_HOST_EXECUTABLE)
     set(tool "${EMBEDSRC_HOST_EXECUTABLE}")
@@ -639,12 +638,10 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
   set_property(DIRECTORY APPEND PROPERTY _embedsrc_hosts "${host}")
   set_directory_properties(PROPERTIES "_embedsrc_dir_${host}" "${dir}"
                                       "_embedsrc_sub_${host}" "${sub}"
-                                      "_embedsrc_step_${host}" "${sizes}"
                                       "_embedsrc_gen_${host}" "${gen}"
                                       "_embedsrc_genfiles_${host}" "${genfiles}")
 
-  set(step "${sizes}")
-  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles step)
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 
@@ -1112,7 +1109,7 @@ function(embedsrc_bundle)
     DEPENDS ${depends} ${e_genfiles}
     COMMENT "Bundling ${arg_DIRECTORY} as ${name}"
     VERBATIM)
-  target_sources("${e_step}" PRIVATE "${stamp}")
+  target_sources("${e_host}" PRIVATE "${stamp}")
   # A source of the target's own that includes the program's, so that it
   # exists when the build is generated.
   foreach(d IN LISTS e_dirs)
@@ -1138,7 +1135,6 @@ function(_embedsrc_sizes)
   foreach(host IN LISTS hosts)
     get_directory_property(dir "_embedsrc_dir_${host}")
     get_directory_property(sub "_embedsrc_sub_${host}")
-    get_directory_property(step "_embedsrc_step_${host}")
     get_directory_property(sizes "_embedsrc_sizes_${host}")
     get_directory_property(inputs "_embedsrc_inputs_${host}")
     get_directory_property(gen "_embedsrc_gen_${host}")
@@ -1166,7 +1162,7 @@ function(_embedsrc_sizes)
       DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}
       WORKING_DIRECTORY "${dir}${sub}"
       VERBATIM)
-    target_sources("${step}" PRIVATE "${dir}${sub}/sizes.stamp")
+    target_sources("${host}" PRIVATE "${dir}${sub}/sizes.stamp")
   endforeach()
 endfunction()
 

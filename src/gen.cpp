@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +119,16 @@ std::string kind(const fs::path &path)
     return "";
 }
 
+// Whether input, embedded as v_mpg_<v>, can be read to its end; reported
+// if not.
+bool readable(const std::string &v, const fs::path &input)
+{
+    std::string k = kind(input);
+    if (!k.empty())
+        fail("\"" + input.lexically_normal().string() + "\", embedded as v_mpg_" + v + ", is " + k);
+    return k.empty();
+}
+
 // Words that cannot name a C++ object.
 bool keyword(const std::string &w)
 {
@@ -203,57 +212,21 @@ std::string c_name(const std::string &v, const std::string &asked)
     return c;
 }
 
-// SHA-1 of s in hex, as CMake's string(SHA1) gives it.
-std::string sha1(const std::string &s)
-{
-    uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    std::string m = s + '\x80';
-    while (m.size() % 64 != 56)
-        m += '\0';
-    for (int i = 56; i >= 0; i -= 8)
-        m += char((uint64_t(s.size()) * 8) >> i);
-    auto rol = [](uint32_t x, int n) { return (x << n) | (x >> (32 - n)); };
-    for (size_t b = 0; b < m.size(); b += 64) {
-        uint32_t w[80];
-        for (size_t i = 0; i < 16; i++) {
-            w[i] = 0;
-            for (size_t j = 0; j < 4; j++)
-                w[i] = w[i] << 8 | uint32_t(uint8_t(m[b + 4 * i + j]));
-        }
-        for (size_t i = 16; i < 80; i++)
-            w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-        uint32_t a = h[0], c1 = h[1], c2 = h[2], c3 = h[3], c4 = h[4];
-        for (size_t i = 0; i < 80; i++) {
-            uint32_t f = i < 20 ? ((c1 & c2) | (~c1 & c3)) + 0x5A827999
-                       : i < 40 ? (c1 ^ c2 ^ c3) + 0x6ED9EBA1
-                       : i < 60 ? ((c1 & c2) | (c1 & c3) | (c2 & c3)) + 0x8F1BBCDC
-                                : (c1 ^ c2 ^ c3) + 0xCA62C1D6;
-            uint32_t t = rol(a, 5) + f + c4 + w[i];
-            c4 = c3;
-            c3 = c2;
-            c2 = rol(c1, 30);
-            c1 = a;
-            a = t;
-        }
-        h[0] += a;
-        h[1] += c1;
-        h[2] += c2;
-        h[3] += c3;
-        h[4] += c4;
-    }
-    char hex[41];
-    for (size_t i = 0; i < 5; i++)
-        snprintf(hex + 8 * i, 9, "%08x", unsigned(h[i]));
-    return hex;
-}
-
 // The own name of the embedding of C name c: embedsrc_<id>_<c>. Without an
-// id, as Meson runs us, it is 12 hex digits of the SHA-1 of the C name and
-// the input as given, a line feed between them, so that the name is the
-// same on every machine and build folder.
+// id, as Meson runs us, it is 12 hex digits of the SHA-256 of the C name
+// and the input as given, a line feed between them, so that the name is
+// the same on every machine and build folder.
 std::string own_name(const std::string &id, const std::string &c, const std::string &input)
 {
-    return "embedsrc_" + (id.empty() ? sha1(c + "\n" + input).substr(0, 12) : id) + "_" + c;
+    if (!id.empty())
+        return "embedsrc_" + id + "_" + c;
+    std::string s = c + "\n" + input;
+    unsigned char d[32];
+    sha256(reinterpret_cast<const unsigned char *>(s.data()), s.size(), d);
+    char hex[13];
+    for (int i = 0; i < 6; i++)
+        snprintf(hex + 2 * i, 3, "%02x", d[i]);
+    return "embedsrc_" + std::string(hex) + "_" + c;
 }
 
 // Where the compiler can name a symbol, each declaration of a header binds
@@ -483,10 +456,8 @@ int headers(const char *list, const fs::path &source)
         if (asked != "-" && !asked.empty())
             object.erase(0, c_name("", asked).size());
         fs::path input = source / fs::u8path(line.substr(t[3] + 1));
-        std::string k = kind(input);
-        if (!k.empty())
-            return fail("\"" + input.lexically_normal().string() + "\", embedded as v_mpg_" + v +
-                        ", is " + k);
+        if (!readable(v, input))
+            return 1;
         std::string ns;
         std::error_code ec;
         unsigned long long size = fs::file_size(input, ec);
@@ -512,10 +483,7 @@ int headers(const char *list, const fs::path &source)
 // that it can be read to its end: a FIFO would hang the build.
 int check(const std::string &v, const fs::path &input)
 {
-    std::string k = kind(input);
-    if (!k.empty())
-        return fail("\"" + input.string() + "\", embedded as v_mpg_" + v + ", is " + k);
-    return 0;
+    return readable(v, input) ? 0 : 1;
 }
 
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
@@ -536,10 +504,9 @@ int embed(int argc, char **argv)
     if (v == "bundle" || v == "BUNDLE")
         return fail("\"" + v + "\" is the name of the header every bundle includes, or of its "
                     "guard: choose another name");
-    std::string k = kind(input);
     std::string bytes;
-    if (!k.empty())
-        return fail("\"" + input.string() + "\", embedded as v_mpg_" + v + ", is " + k);
+    if (!readable(v, input))
+        return 1;
     if (!slurp(input, bytes))
         return fail("cannot read \"" + input.string() + "\"");
     if (!update(header, header_text(v, object, bytes.size(), ns, o.runtime, own)))
@@ -657,6 +624,16 @@ struct entry {
     fs::path path;
 };
 
+// Whether the file at p, of kind k, can be held in the bundle; reported if
+// not.
+bool held(const std::string &bundle, const fs::path &p, const std::string &k)
+{
+    if (!k.empty())
+        fail("bundle " + bundle + " cannot hold \"" + p.string() + "\", which is " + k +
+             ": only a regular file can be read to its end");
+    return k.empty();
+}
+
 // The files under folder, names relative to it with "/" between parts,
 // that the patterns keep: regular files and links to them; links to
 // folders are not followed. False, reported, for what cannot be read to
@@ -678,10 +655,8 @@ bool scan(const std::string &bundle, const fs::path &folder, const options &o,
             kept |= matches(g, name);
         if (!kept || excluded(name, o.excludes))
             continue;
-        if (!k.empty())
-            return fail("bundle " + bundle + " cannot hold \"" + p.string() + "\", which is " +
-                        k + ": only a regular file can be read to its end"),
-                   false;
+        if (!held(bundle, p, k))
+            return false;
         out.push_back({name, "", p});
     }
     if (ec)
@@ -693,7 +668,8 @@ bool scan(const std::string &bundle, const fs::path &folder, const options &o,
 
 // The files that the caller listed, one "<id> <name>" a line: the data of
 // each is compiled on its own as v_mpg_<bundle>_<id>.
-bool listed(const std::string &list, const fs::path &folder, std::vector<entry> &out)
+bool listed(const std::string &bundle, const std::string &list, const fs::path &folder,
+            std::vector<entry> &out)
 {
     std::string text;
     if (!slurp(list, text))
@@ -708,7 +684,10 @@ bool listed(const std::string &list, const fs::path &folder, std::vector<entry> 
         if (sp == std::string::npos)
             return fail("bad line in " + list + ": " + line), false;
         std::string name = line.substr(sp + 1);
-        out.push_back({name, line.substr(0, sp), folder / fs::u8path(name)});
+        fs::path p = folder / fs::u8path(name);
+        if (!held(bundle, p, kind(p)))
+            return false;
+        out.push_back({name, line.substr(0, sp), p});
     }
     return true;
 }
@@ -822,6 +801,14 @@ bool replace_meta(const fs::path &path, const std::string &m, const std::string 
     });
 }
 
+// bundle.h and http.h, which every bundle includes, into folder: also
+// embedsrc-gen shared <folder>, for a build that puts them on an include
+// path or installs them on their own.
+bool shared(const fs::path &folder)
+{
+    return update(folder / "bundle.h", bundle_types()) && update(folder / "http.h", cxx_http());
+}
+
 // embedsrc-gen bundle <name> <folder> <source> <header> [options]: the
 // bundle's header, bundle.h and http.h beside it, and one source with the
 // index, the metadata and, unless --files names files compiled on their
@@ -842,7 +829,7 @@ int bundle(int argc, char **argv)
                     "and not that of the header every bundle includes or its guard");
     tag = name;
     std::vector<entry> files;
-    if (!(o.files.empty() ? scan(name, folder, o, files) : listed(o.files, folder, files)))
+    if (!(o.files.empty() ? scan(name, folder, o, files) : listed(name, o.files, folder, files)))
         return 1;
     for (entry &e : files)
         e.name = o.prefix + e.name;
@@ -864,8 +851,7 @@ int bundle(int argc, char **argv)
     fs::path inc = header.parent_path();
     if (inc.filename() != "embedsrc")
         inc /= "embedsrc";
-    if (!update(header, bundle_header(name, object, ns, own)) || !update(inc / "bundle.h", bundle_types()) ||
-        !update(inc / "http.h", cxx_http()))
+    if (!update(header, bundle_header(name, object, ns, own)) || !shared(inc))
         return 1;
 
     std::string n = "v_mpg_" + name, index, meta, bytes;
@@ -878,11 +864,6 @@ int bundle(int argc, char **argv)
             return false;
         for (size_t i = 0; i < files.size(); i++) {
             const entry &e = files[i];
-            std::string k = kind(e.path);
-            if (!k.empty())
-                return fail("bundle " + name + " cannot hold \"" + e.path.string() +
-                            "\", which is " + k),
-                       false;
             if (!slurp(e.path, bytes))
                 return fail("bundle " + name + ": cannot read \"" + e.path.string() + "\""), false;
             std::string d = "d" + std::to_string(i), o_d = own + "_" + e.id;
@@ -952,15 +933,6 @@ int bundle(int argc, char **argv)
     return ok && (o.files.empty() ? update(stamp, m) : true) ? 0 : 1;
 }
 
-// embedsrc-gen shared <folder>: bundle.h and http.h alone, for a build
-// that puts them on an include path or installs them.
-int shared(const fs::path &folder)
-{
-    return update(folder / "bundle.h", bundle_types()) && update(folder / "http.h", cxx_http())
-               ? 0
-               : 1;
-}
-
 } // namespace
 
 int gen(int argc, char **argv)
@@ -975,7 +947,7 @@ int gen(int argc, char **argv)
     if (cmd == "bundle" && argc >= 6)
         return bundle(argc, argv);
     if (cmd == "shared" && argc == 3)
-        return shared(fs::u8path(argv[2]));
+        return shared(fs::u8path(argv[2])) ? 0 : 1;
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
                     "       embedsrc-gen check <variable> <input>\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"

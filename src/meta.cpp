@@ -136,6 +136,16 @@ void sha256_block(uint32_t h[8], const unsigned char *p)
     h[7] += hh;
 }
 
+#ifdef EMBEDSRC_ZLIB
+void put32le(std::string &s, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        s += char(v >> (8 * i) & 0xff);
+}
+#endif
+
+} // namespace
+
 void sha256(const unsigned char *p, size_t n, unsigned char out[32])
 {
     uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -160,16 +170,6 @@ void sha256(const unsigned char *p, size_t n, unsigned char out[32])
         for (int j = 0; j < 4; j++)
             out[4 * i + j] = (unsigned char)(h[i] >> (24 - 8 * j));
 }
-
-#ifdef EMBEDSRC_ZLIB
-void put32le(std::string &s, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        s += char(v >> (8 * i) & 0xff);
-}
-#endif
-
-} // namespace
 
 std::string content_type(std::string_view name, const std::vector<std::string> &overrides)
 {

@@ -20,6 +20,9 @@ std::string content_type(std::string_view name, const std::vector<std::string> &
 // ASCII, parameters allowed.
 bool type_override_valid(std::string_view arg);
 
+// The SHA-256 of the bytes p[0..n) into out.
+void sha256(const unsigned char *p, size_t n, unsigned char out[32]);
+
 // A strong ETag of the bytes p[0..n), with its quotes: the SHA-256 of the
 // bytes in base64url without padding, 45 characters in all.
 std::string etag(const unsigned char *p, size_t n);
