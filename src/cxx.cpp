@@ -64,7 +64,7 @@ inline constexpr @v@_type @object@{};
 const char bundle_text[] = R"(@cxx17@
 namespace @ns@ {
 inline constexpr ::embedsrc::bundle::files @object@{v_mpg_@name@_files, v_mpg_@name@_meta,
-                                                   &v_mpg_@name@_count};
+                                                   &v_mpg_@name@_count, &v_mpg_@name@_fallback};
 }
 #endif
 )";
@@ -103,6 +103,13 @@ public:
     {
         return {reinterpret_cast<const char *>(m_->gzip), m_->gzip_size};
     }
+    /* Its brotli copy, or an empty view when none is stored. */
+    ::std::string_view br() const noexcept
+    {
+        return {reinterpret_cast<const char *>(m_->br), m_->br_size};
+    }
+    /* Its Cache-Control value. */
+    ::std::string_view cache() const noexcept { return m_->cache; }
 
 private:
     friend class entry_ptr;
@@ -264,11 +271,16 @@ private:
 class files {
 public:
     constexpr files(const ::embedsrc_file *f, const ::embedsrc_meta *const *m,
-                    const ::std::size_t *n) noexcept
-        : f_(f), m_(m), n_(n)
+                    const ::std::size_t *n, const ::std::size_t *fallback) noexcept
+        : f_(f), m_(m), n_(n), fallback_(fallback)
     {
     }
     ::std::size_t size() const noexcept { return *n_; }
+    /* The entry that answers for missing names, or nullptr. */
+    entry_ptr fallback() const noexcept
+    {
+        return *fallback_ < *n_ ? entry_ptr(f_ + *fallback_, m_[*fallback_]) : nullptr;
+    }
     iterator begin() const noexcept { return iterator(f_, m_); }
     iterator end() const noexcept { return iterator(f_ + *n_, m_ + *n_); }
 
@@ -360,6 +372,7 @@ private:
     const ::embedsrc_file *f_;
     const ::embedsrc_meta *const *m_;
     const ::std::size_t *n_;
+    const ::std::size_t *fallback_;
 };
 
 inline child_iterator &child_iterator::operator++() noexcept

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,6 +17,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef EMBEDSRC_BROTLI
+const bool have_brotli = true;
+#else
+const bool have_brotli = false; // COMPRESS then makes gzip copies alone
+#endif
 
 // What names this run's files beside their outputs: two bundles of one
 // target write the shared headers at once.
@@ -40,6 +47,9 @@ struct options {
     bool compress = false;
     size_t min_size = 1024;
     unsigned min_saving = 10;
+    std::vector<std::string> immutable; // --immutable: the names cached for a year
+    std::string fallback;               // --fallback: the entry for missing names
+    bool compressed_only = false;       // --compressed-only: no bytes beside a gzip copy
 };
 
 // The whole of the file at path into out; false if it cannot be read.
@@ -372,8 +382,13 @@ bool parse(int argc, char **argv, int i, options &o)
                    false;
 #endif
             o.compress = true;
-        } else if (w == "--namespace" || w == "--prefix" || w == "--files") {
-            if (!value(w == "--namespace" ? o.ns : w == "--prefix" ? o.prefix : o.files))
+        } else if (w == "--compressed-only") {
+            o.compressed_only = true;
+        } else if (w == "--namespace" || w == "--prefix" || w == "--files" || w == "--fallback") {
+            if (!value(w == "--namespace" ? o.ns
+                       : w == "--prefix"  ? o.prefix
+                       : w == "--files"   ? o.files
+                                          : o.fallback))
                 return false;
         } else if (w == "--id") {
             if (!value(o.id))
@@ -382,11 +397,14 @@ bool parse(int argc, char **argv, int i, options &o)
                 return fail("--id \"" + o.id + "\" is not letters, digits and underscores"),
                        false;
         } else if (w == "--glob" || w == "--exclude" || w == "--type" || w == "--align" ||
-                   w == "--section" || w == "--min-size" || w == "--min-saving") {
+                   w == "--section" || w == "--min-size" || w == "--min-saving" ||
+                   w == "--immutable") {
             if (!value(v))
                 return false;
             if (w == "--glob")
                 o.globs.push_back(v);
+            else if (w == "--immutable")
+                o.immutable.push_back(v);
             else if (w == "--exclude")
                 o.excludes.push_back(v);
             else if (w == "--type" && !type_override_valid(v))
@@ -407,6 +425,10 @@ bool parse(int argc, char **argv, int i, options &o)
     }
     for (size_t j = 0; j < a.size(); j++)
         o.attrs += (j ? ", " : "") + a[j];
+    // The bytes of a file stored compressed only are left out of the
+    // source that holds the copies; listed files are compiled elsewhere.
+    if (o.compressed_only && (!o.compress || !o.files.empty()))
+        return fail("--compressed-only goes with --compress, and not with --files"), false;
     return true;
 }
 
@@ -622,6 +644,7 @@ bool excluded(const std::string &name, const std::vector<std::string> &patterns)
 struct entry {
     std::string name, id;
     fs::path path;
+    std::string stamp, digest; // its size and time, and its bytes' SHA-256 in hex
 };
 
 // Whether the file at p, of kind k, can be held in the bundle; reported if
@@ -657,7 +680,7 @@ bool scan(const std::string &bundle, const fs::path &folder, const options &o,
             continue;
         if (!held(bundle, p, k))
             return false;
-        out.push_back({name, "", p});
+        out.push_back({name, "", p, "", ""});
     }
     if (ec)
         return fail("bundle " + bundle + ": cannot read \"" + folder.string() + "\": " +
@@ -687,30 +710,97 @@ bool listed(const std::string &bundle, const std::string &list, const fs::path &
         fs::path p = folder / fs::u8path(name);
         if (!held(bundle, p, kind(p)))
             return false;
-        out.push_back({name, line.substr(0, sp), p});
+        out.push_back({name, line.substr(0, sp), p, "", ""});
     }
     return true;
 }
 
-// What the manifest of a folder read at every build holds: the options
-// and, for each file, what a change to it changes; no path of the
-// machine's. A bundle whose manifest is the same is up to date.
-std::string manifest(int argc, char **argv, const std::vector<entry> &files)
+// Hex digits of n bytes at p.
+std::string hex(const unsigned char *p, size_t n)
 {
-    // What a file's size and time say of it; this program is one of the
-    // files, as a new one writes other text.
-    auto stamp = [](const fs::path &p) {
-        std::error_code ec;
-        auto size = fs::file_size(p, ec);
-        auto time = fs::last_write_time(p, ec).time_since_epoch().count();
-        return std::to_string(size) + ' ' + std::to_string(time) + '\n';
-    };
-    std::string m = stamp(fs::u8path(argv[0]));
+    std::string t;
+    char two[3];
+    for (size_t i = 0; i < n; i++) {
+        snprintf(two, sizeof two, "%02x", p[i]);
+        t += two;
+    }
+    return t;
+}
+
+// What a file's size and time say of it.
+std::string stamp(const fs::path &p)
+{
+    std::error_code ec;
+    auto size = fs::file_size(p, ec);
+    auto time = fs::last_write_time(p, ec).time_since_epoch().count();
+    return std::to_string(size) + ' ' + std::to_string(time);
+}
+
+// What the manifest of a folder read at every build starts with: the
+// options, and this program, one of the files, as a new one writes other
+// text; no path of the machine's.
+std::string manifest_head(int argc, char **argv)
+{
+    std::string m = stamp(fs::u8path(argv[0])) + '\n';
     for (int i = 6; i < argc; i++)
         m += std::string(argv[i]) + '\n';
-    for (const entry &e : files)
-        m += e.name + '\0' + stamp(e.path);
     return m;
+}
+
+// The manifest: its head, then for each file its name, stamp and digest.
+std::string manifest(const std::string &head, const std::vector<entry> &files)
+{
+    std::string m = head;
+    for (const entry &e : files)
+        m += e.name + '\0' + e.stamp + ' ' + e.digest + '\n';
+    return m;
+}
+
+// The files of an old manifest, by name: their stamps and digests. False
+// when it is not one of this head.
+bool parse(const std::string &old, const std::string &head, std::vector<entry> &out)
+{
+    if (old.compare(0, head.size(), head) != 0)
+        return false;
+    for (size_t at = head.size(); at < old.size();) {
+        size_t name = old.find('\0', at),
+               end = name == std::string::npos ? name : old.find('\n', name);
+        if (end == std::string::npos || end - name < 67)
+            return false;
+        out.push_back({old.substr(at, name - at), "", {}, old.substr(name + 1, end - name - 66),
+                       old.substr(end - 64, 64)});
+        at = end + 1;
+    }
+    return true;
+}
+
+// Whether a folder read at every build holds what its old manifest says,
+// byte for byte, whatever the files' times, so that a producer that
+// writes its files again with the same bytes changes nothing. Sets each
+// file's stamp and digest: the old one where the stamp is the same, and
+// otherwise from its bytes.
+bool same(const std::string &old, const std::string &head, std::vector<entry> &files)
+{
+    std::vector<entry> was;
+    bool ok = parse(old, head, was) && was.size() == files.size();
+    auto by_name = [](const entry &a, const entry &b) { return a.name < b.name; };
+    std::vector<entry> sorted = was;
+    std::sort(sorted.begin(), sorted.end(), by_name);
+    std::string bytes;
+    for (size_t i = 0; i < files.size(); i++) {
+        entry &e = files[i];
+        e.stamp = stamp(e.path);
+        auto w = std::lower_bound(sorted.begin(), sorted.end(), e, by_name);
+        if (w != sorted.end() && w->name == e.name && w->stamp == e.stamp) {
+            e.digest = w->digest;
+        } else if (slurp(e.path, bytes)) {
+            unsigned char d[32];
+            sha256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), d);
+            e.digest = hex(d, 32);
+        }
+        ok = ok && was[i].name == e.name && was[i].digest == e.digest;
+    }
+    return ok;
 }
 
 // A bundle's own header, C name name and own name own, with the object
@@ -728,10 +818,13 @@ std::string bundle_header(const std::string &name, const std::string &object,
     t += "/* " + n + "_count entries sorted by name as strcmp orders them, then\n"
          "   one with a null name. */\n";
     t += "extern const struct embedsrc_file " + n + "_files[] EMBEDSRC_AS(\"" + own + "_files\");\n";
-    t += "/* The type, tag and gzip copy of each entry, in the same order. */\n";
+    t += "/* The type, tag, copies and caching of each entry, in the same order. */\n";
     t += "extern const struct embedsrc_meta *const " + n + "_meta[] EMBEDSRC_AS(\"" + own +
          "_meta\");\n";
     t += "extern const size_t " + n + "_count EMBEDSRC_AS(\"" + own + "_count\");\n";
+    t += "/* The index of the entry that answers for missing names, or " + n +
+         "_count for none. */\n";
+    t += "extern const size_t " + n + "_fallback EMBEDSRC_AS(\"" + own + "_fallback\");\n";
     t += "/* The entry of that name, or a null pointer. */\n";
     t += "const struct embedsrc_file *" + n + "_find(const char *name) EMBEDSRC_AS(\"" + own +
          "_find\");\n";
@@ -749,54 +842,135 @@ std::string bundle_types()
            "#ifndef EMBEDSRC_BUNDLE_H\n#define EMBEDSRC_BUNDLE_H\n#include <stddef.h>\n"
            "struct embedsrc_file {\n"
            "    const char *name;          /* the path in the folder, with / between parts */\n"
-           "    const unsigned char *data; /* size bytes, then a zero */\n"
-           "    size_t size;\n"
+           "    const unsigned char *data; /* size bytes, then a zero; a null pointer when the "
+           "file is stored compressed only */\n"
+           "    size_t size;               /* the file's size, in every case */\n"
            "};\n"
            "struct embedsrc_meta {\n"
            "    const char *type;          /* the Content-Type */\n"
-           "    const char *etag;          /* a strong ETag, quotes included */\n"
+           "    const char *etag;          /* a strong ETag of the file's bytes, quotes "
+           "included */\n"
            "    const unsigned char *gzip; /* a gzip copy of the data, or a null pointer */\n"
            "    size_t gzip_size;\n"
+           "    const unsigned char *br;   /* a brotli copy of the data, or a null pointer */\n"
+           "    size_t br_size;\n"
+           "    const char *cache;         /* the Cache-Control value: \"no-cache\", or \"public, "
+           "max-age=31536000, immutable\" for IMMUTABLE files */\n"
            "};\n" +
            cxx_types() + "#endif\n";
 }
 
-// Writes the metadata of a file, as m, to f: its type, its tag, and a
-// gzip copy as z where one pays. storage is "static " or "" for a
-// definition that the index reaches from another file.
-bool write_meta(FILE *f, const std::string &storage, const std::string &m, const std::string &z,
-                const std::string &name, const std::string &bytes, const options &o)
+// Compressed copies kept beside a bundle's outputs, one file a copy,
+// named by the SHA-256 of the bytes and of what else makes the copy, so
+// that a file written again with the same bytes is not compressed again.
+// The copies that a run did not use are removed at its end.
+struct copies {
+    fs::path dir;
+    std::set<std::string> used;
+};
+
+// The copy of bytes, whose SHA-256 is d, made by zip (gzip or brotli) and
+// named with ext, into out: from the cache, or made and kept there.
+template <class F>
+bool copy(copies &c, const unsigned char d[32], const std::string &ext, F zip,
+          const std::string &name, const std::string &bytes, std::string &out)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    std::string zipped, zip = "0";
-    if (o.compress) {
-        if (!gzip(p, bytes.size(), zipped))
-            return fail("cannot compress " + name), false;
-        if (pays(bytes.size(), zipped.size(), o.min_size, o.min_saving)) {
-            zip = z;
-            if (!write_array(f, "static const unsigned char " + z + "[]", zipped))
-                return false;
-        } else {
-            zipped.clear();
-        }
+    std::string key(reinterpret_cast<const char *>(d), 32);
+    key += codecs() + ext;
+    unsigned char k[32];
+    sha256(reinterpret_cast<const unsigned char *>(key.data()), key.size(), k);
+    std::string file = hex(k, 32) + ext;
+    c.used.insert(file);
+    fs::path path = c.dir / file;
+    if (slurp(path, out) && !out.empty())
+        return true;
+    if (!zip(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), out))
+        return fail("cannot compress " + name), false;
+    return update(path, out);
+}
+
+// Removes the copies that this run did not use, and only those: names of
+// 64 hex digits and an extension of ours.
+void prune(const copies &c)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(c.dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        bool ours = n.size() == 67 && (n.compare(64, 3, ".gz") == 0 || n.compare(64, 3, ".br") == 0) &&
+                    n.find_first_not_of("0123456789abcdef") == 64;
+        std::error_code rm;
+        if (ours && !c.used.count(n))
+            fs::remove(it->path(), rm);
     }
-    return fprintf(f, "%sconst struct embedsrc_meta %s = {%s, %s, %s, %zu};\n", storage.c_str(),
-                   m.c_str(), literal(content_type(name, o.types)).c_str(),
-                   literal(etag(p, bytes.size())).c_str(), zip.c_str(), zipped.size()) > 0;
+}
+
+// What the metadata of a file is made of: the SHA-256 of its bytes, and
+// its gzip and brotli copies where each pays, or empty.
+struct made {
+    unsigned char digest[32];
+    std::string gz, br;
+};
+
+// The digest and copies of a file of the bundle, named name, into m.
+bool make(const std::string &name, const std::string &bytes, const options &o, copies &c, made &m)
+{
+    sha256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), m.digest);
+    m.gz.clear();
+    m.br.clear();
+    // Nothing below the least size pays, so nothing is compressed.
+    if (!o.compress || bytes.size() < o.min_size)
+        return true;
+    if (!copy(c, m.digest, ".gz", gzip, name, bytes, m.gz) ||
+        (have_brotli && !copy(c, m.digest, ".br", brotli, name, bytes, m.br)))
+        return false;
+    if (!pays(bytes.size(), m.gz.size(), o.min_size, o.min_saving))
+        m.gz.clear();
+    if (!m.br.empty() && !pays(bytes.size(), m.br.size(), o.min_size, o.min_saving))
+        m.br.clear();
+    return true;
+}
+
+// Whether the file stored as the entry name is to be cached for a year:
+// its name in the folder, without the prefix, matches --immutable.
+bool immutable(const std::string &name, const options &o)
+{
+    std::string rel = name.substr(o.prefix.size());
+    for (const std::string &g : o.immutable)
+        if (matches(g, rel))
+            return true;
+    return false;
+}
+
+// Writes the metadata of a file of size bytes, as m, to f: its type, its
+// tag, its gzip copy as z and its brotli copy as b where each pays, and
+// its Cache-Control value. storage is "static " or "" for a definition
+// that the index reaches from another file.
+bool write_meta(FILE *f, const std::string &storage, const std::string &m, const std::string &z,
+                const std::string &b, const std::string &name, const made &mk, const options &o)
+{
+    std::string zip = mk.gz.empty() ? "0" : z, br = mk.br.empty() ? "0" : b;
+    if ((!mk.gz.empty() && !write_array(f, "static const unsigned char " + z + "[]", mk.gz)) ||
+        (!mk.br.empty() && !write_array(f, "static const unsigned char " + b + "[]", mk.br)))
+        return false;
+    const char *cache = immutable(name, o) ? "public, max-age=31536000, immutable" : "no-cache";
+    return fprintf(f, "%sconst struct embedsrc_meta %s = {%s, %s, %s, %zu, %s, %zu, \"%s\"};\n",
+                   storage.c_str(), m.c_str(), literal(content_type(name, o.types)).c_str(),
+                   literal(etag(mk.digest)).c_str(), zip.c_str(), mk.gz.size(), br.c_str(),
+                   mk.br.size(), cache) > 0;
 }
 
 // The metadata of a file compiled on its own, as m under the own name own,
 // in a file that its data source includes.
 bool replace_meta(const fs::path &path, const std::string &m, const std::string &own,
-                  const std::string &name, const std::string &bytes, const options &o)
+                  const std::string &name, const made &mk, const options &o)
 {
     return replace(path, [&](FILE *f) {
-        return fprintf(f, "/* The type, tag and gzip copy of %s, made by embedsrc. */\n%s"
+        return fprintf(f, "/* The type, tag and copies of %s, made by embedsrc. */\n%s"
                           "#include \"embedsrc/bundle.h\"\n"
                           "#ifdef __cplusplus\nextern \"C\" {\n#endif\n%s"
                           "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s\");\n",
                        m.c_str(), source_head, as_macro, m.c_str(), own.c_str()) > 0 &&
-               write_meta(f, "", m, m + "_gzip", name, bytes, o) &&
+               write_meta(f, "", m, m + "_gzip", m + "_br", name, mk, o) &&
                fputs("#ifdef __cplusplus\n}\n#endif\n", f) >= 0;
     });
 }
@@ -836,16 +1010,28 @@ int bundle(int argc, char **argv)
     std::sort(files.begin(), files.end(),
               [](const entry &a, const entry &b) { return a.name < b.name; });
 
+    // The entry that answers for missing names, or the count for none.
+    size_t fallback = files.size();
+    if (!o.fallback.empty()) {
+        auto it = std::find_if(files.begin(), files.end(),
+                               [&](const entry &e) { return e.name == o.fallback; });
+        if (it == files.end())
+            return fail("bundle " + name + ": FALLBACK \"" + o.fallback +
+                        "\" is not an entry of the bundle");
+        fallback = size_t(it - files.begin());
+    }
+
     // The build runs this for a folder it makes at every build, and for
     // listed files only when one changed.
     fs::path stamp = source;
     stamp += ".manifest";
-    std::string m, old;
+    std::string head, old;
     std::error_code ec;
     if (o.files.empty()) {
-        m = manifest(argc, argv, files);
-        if (slurp(stamp, old) && old == m && fs::exists(source, ec) && fs::exists(header, ec))
-            return 0;
+        head = manifest_head(argc, argv);
+        slurp(stamp, old);
+        if (same(old, head, files) && fs::exists(source, ec) && fs::exists(header, ec))
+            return update(stamp, manifest(head, files)) ? 0 : 1;
     }
 
     fs::path inc = header.parent_path();
@@ -854,6 +1040,9 @@ int bundle(int argc, char **argv)
     if (!update(header, bundle_header(name, object, ns, own)) || !shared(inc))
         return 1;
 
+    copies cache;
+    cache.dir = source;
+    cache.dir += ".copies";
     std::string n = "v_mpg_" + name, index, meta, bytes;
     std::string path = spelling(source, header);
     bool ok = replace(source, [&](FILE *f) {
@@ -863,36 +1052,42 @@ int bundle(int argc, char **argv)
                     name.c_str(), source_head, path.c_str()) < 0)
             return false;
         for (size_t i = 0; i < files.size(); i++) {
-            const entry &e = files[i];
+            entry &e = files[i];
+            made mk;
             if (!slurp(e.path, bytes))
                 return fail("bundle " + name + ": cannot read \"" + e.path.string() + "\""), false;
+            if (!make(e.name, bytes, o, cache, mk))
+                return false;
+            e.digest = hex(mk.digest, 32);
+            // A file that compresses is kept as its copies alone, if asked.
+            bool kept = !(o.compressed_only && !mk.gz.empty());
             std::string d = "d" + std::to_string(i), o_d = own + "_" + e.id;
             if (!e.id.empty()) {
                 d = n + "_" + e.id;
                 if (fprintf(f, "extern const unsigned char %s[] EMBEDSRC_AS(\"%s\");\n",
                             d.c_str(), o_d.c_str()) < 0)
                     return false;
-            } else if (!write_array(f, "static const unsigned char " + d + "[]" + attrs(o),
-                                    bytes)) {
+            } else if (kept && !write_array(f, "static const unsigned char " + d + "[]" + attrs(o),
+                                            bytes)) {
                 return false;
             }
             // A file compiled on its own has its metadata compiled with it,
             // so that a change to its bytes leaves the index as it was.
-            std::string mi = "m" + std::to_string(i);
+            std::string mi = "m" + std::to_string(i), x = std::to_string(i);
             bool done;
             if (e.id.empty()) {
-                done = write_meta(f, "static ", mi, "z" + std::to_string(i), e.name, bytes, o);
+                done = write_meta(f, "static ", mi, "z" + x, "b" + x, e.name, mk, o);
             } else {
                 mi = d + "_meta";
                 done = fprintf(f, "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s_meta\");\n",
                                mi.c_str(), o_d.c_str()) > 0 &&
                        replace_meta(source.parent_path() / (name + "_" + e.id + ".meta.inc"),
-                                    mi, o_d + "_meta", e.name, bytes, o);
+                                    mi, o_d + "_meta", e.name, mk, o);
             }
             if (!done)
                 return false;
-            index += "    {" + literal(e.name) + ", " + d + ", " + std::to_string(bytes.size()) +
-                     "},\n";
+            index += "    {" + literal(e.name) + ", " + (kept ? d : "0") + ", " +
+                     std::to_string(bytes.size()) + "},\n";
             meta += "    &" + mi + ",\n";
         }
         std::string count = std::to_string(files.size()),
@@ -902,12 +1097,14 @@ int bundle(int argc, char **argv)
             {"const struct embedsrc_meta *const embedsrc_c_meta[" + all + "]", n + "_meta",
              own + "_meta"},
             {"const size_t embedsrc_c_count", n + "_count", own + "_count"},
+            {"const size_t embedsrc_c_fallback", n + "_fallback", own + "_fallback"},
             {"const struct embedsrc_file *embedsrc_c_find(const char *name)", n + "_find",
              own + "_find"}};
         return fprintf(f,
                        "const struct embedsrc_file %s_files[] = {\n%s    {0, 0, 0}\n};\n"
                        "const struct embedsrc_meta *const %s_meta[] = {\n%s    0\n};\n"
-                       "const size_t %s_count = %s;\n\n"
+                       "const size_t %s_count = %s;\n"
+                       "const size_t %s_fallback = %zu;\n\n"
                        "const struct embedsrc_file *%s_find(const char *name)\n"
                        "{\n"
                        "    size_t lo = 0, hi = %s;\n"
@@ -926,11 +1123,13 @@ int bundle(int argc, char **argv)
                        "%s"
                        "#ifdef __cplusplus\n}\n#endif\n",
                        n.c_str(), index.c_str(), n.c_str(), meta.c_str(), n.c_str(),
-                       count.c_str(), n.c_str(), count.c_str(), n.c_str(), n.c_str(),
-                       aliases(names).c_str()) > 0;
+                       count.c_str(), n.c_str(), fallback, n.c_str(), count.c_str(), n.c_str(),
+                       n.c_str(), aliases(names).c_str()) > 0;
     });
+    if (ok && o.compress)
+        prune(cache);
     // The manifest last: a run that failed before it is done again.
-    return ok && (o.files.empty() ? update(stamp, m) : true) ? 0 : 1;
+    return ok && (o.files.empty() ? update(stamp, manifest(head, files)) : true) ? 0 : 1;
 }
 
 } // namespace

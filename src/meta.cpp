@@ -3,6 +3,9 @@
 #ifdef EMBEDSRC_ZLIB
 #include <zlib.h>
 #endif
+#ifdef EMBEDSRC_BROTLI
+#include <brotli/encode.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -213,11 +216,18 @@ bool type_override_valid(std::string_view arg)
 
 std::string etag(const unsigned char *p, size_t n)
 {
+    unsigned char d[32];
+    sha256(p, n, d);
+    return etag(d);
+}
+
+std::string etag(const unsigned char digest[32])
+{
     static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     // 32 bytes are 42 whole sextets and 4 bits; one zero byte more pads the
     // last of the 43.
     unsigned char d[33] = {};
-    sha256(p, n, d);
+    memcpy(d, digest, 32);
     std::string tag = "\"";
     for (int i = 0; i < 33; i += 3) {
         uint32_t v = uint32_t(d[i]) << 16 | uint32_t(d[i + 1]) << 8 | d[i + 2];
@@ -277,6 +287,47 @@ bool gzip(const unsigned char *, size_t, std::string &)
     return false;
 }
 #endif
+
+#ifdef EMBEDSRC_BROTLI
+bool brotli(const unsigned char *p, size_t n, std::string &out)
+{
+    // One call at quality 11 and the default window: the encoder keeps no
+    // state between calls and reads no clock, so the bytes depend on the
+    // content and the library's version alone.
+    size_t size = BrotliEncoderMaxCompressedSize(n);
+    if (size == 0)
+        return false;
+    out.resize(size);
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, n,
+                               p, &size, reinterpret_cast<uint8_t *>(&out[0]))) {
+        out.clear();
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+#else
+// Built without brotli: the copies are gzip alone.
+bool brotli(const unsigned char *, size_t, std::string &)
+{
+    return false;
+}
+#endif
+
+std::string codecs()
+{
+    std::string id = "gzip 9 -15 9";
+#ifdef EMBEDSRC_ZLIB
+    id += std::string(" zlib ") + zlibVersion();
+#endif
+#ifdef EMBEDSRC_BROTLI
+    uint32_t v = BrotliEncoderVersion();
+    id += "; br 11 " + std::to_string(BROTLI_DEFAULT_WINDOW) + " brotli " +
+          std::to_string(v >> 24) + "." + std::to_string(v >> 12 & 0xfff) + "." +
+          std::to_string(v & 0xfff);
+#endif
+    return id;
+}
 
 bool pays(size_t size, size_t gz, size_t min_size, unsigned min_saving)
 {

@@ -1,5 +1,5 @@
 // What a server needs beside an entry's bytes: its Content-Type, a strong
-// ETag and a gzip copy, each the same on every run and machine.
+// ETag and gzip and brotli copies, each the same on every run and machine.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +27,24 @@ void sha256(const unsigned char *p, size_t n, unsigned char out[32]);
 // bytes in base64url without padding, 45 characters in all.
 std::string etag(const unsigned char *p, size_t n);
 
+// The same tag from the bytes' SHA-256.
+std::string etag(const unsigned char digest[32]);
+
 // Sets out to a gzip copy of p[0..n), compressed by zlib's deflate at level
 // 9 behind a fixed header (no name, time 0, OS unknown), so that the bytes
 // depend on the content and the zlib version alone. False if zlib fails,
 // or the program was built without it (EMBEDSRC_ZLIB undefined).
 bool gzip(const unsigned char *p, size_t n, std::string &out);
+
+// Sets out to a brotli copy of p[0..n), at quality 11 with the default
+// window, so that the bytes depend on the content and the library's
+// version alone. False if brotli fails, or the program was built without
+// it (EMBEDSRC_BROTLI undefined).
+bool brotli(const unsigned char *p, size_t n, std::string &out);
+
+// What makes the copies' bytes beside the file's: the codecs, their
+// settings and their libraries' versions, for a cache of copies.
+std::string codecs();
 
 // Below 1 KiB a response fits in one TCP segment either way, so a copy
 // spares no round trip; a saving under 10 % is what already-compressed
