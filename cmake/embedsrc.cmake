@@ -57,15 +57,18 @@
 #                 [EXCLUDE <pattern>...] [PREFIX <text>]
 #                 [DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>]
 #                 [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>]
-#                 [COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])
+#                 [COMPRESS_MIN_SAVING <percent>] [COMPRESSED_ONLY]]
+#                 [TYPES <ext>=<type>...] [IMMUTABLE <pattern>...]
+#                 [FALLBACK <entry>])
 #
 # Embeds every file under <folder> (relative to the calling directory's
 # source folder), at any depth, into <target>, with an index sorted by
 # name, and puts embedsrc/<name>.h on the target's include path. It
 # declares v_mpg_<name>_files (struct embedsrc_file entries of name, data
 # and size, ending with a null name), v_mpg_<name>_meta (for each entry a
-# struct embedsrc_meta of its content type, its strong ETag and its gzip
-# copy), v_mpg_<name>_count and v_mpg_<name>_find(name). An entry's name is
+# struct embedsrc_meta of its content type, its strong ETag, its gzip and
+# brotli copies and its Cache-Control value), v_mpg_<name>_count,
+# v_mpg_<name>_fallback and v_mpg_<name>_find(name). An entry's name is
 # the file's path under <folder>, with "/" between parts. Symbolic links to
 # files are embedded; those to folders are not followed. A FIFO, a socket,
 # a device or a broken link stops the configure, or the build, naming it,
@@ -95,13 +98,34 @@
 #   first build holds every file and files that come and go are followed
 #   with no configure. Its data compiles as one source.
 # COMPRESS
-#   A gzip copy of each file where it pays: a file of COMPRESS_MIN_SIZE
-#   bytes (1024) or more, whose copy saves COMPRESS_MIN_SAVING percent (10)
-#   of it or more. The copies are the same bytes on every run and machine
-#   with the same zlib.
+#   A gzip copy and a brotli copy (quality 11) of each file, each where it
+#   pays: a file of COMPRESS_MIN_SIZE bytes (1024) or more, whose copy saves
+#   COMPRESS_MIN_SAVING percent (10) of it or more. The copies are the same
+#   bytes on every run and machine with the same zlib and brotli; an
+#   embedsrc-gen built without libbrotlienc makes gzip copies alone. The
+#   copies are kept beside the outputs, keyed on the files' bytes, so that
+#   a file written again with the same bytes is not compressed again.
+# COMPRESSED_ONLY
+#   With COMPRESS, keeps each file that has a gzip copy as its copies
+#   alone: its entry's data is a null pointer (its size stays the file's),
+#   and a server inflates the gzip copy for a client that takes no coding.
+#   Files without a gzip copy keep their bytes. The bundle is then read by
+#   embedsrc-gen at every build, as with DEPENDS, and compiles as one source.
 # TYPES
 #   Content types for extensions, before the built-in table of the common
 #   web types: TYPES wasm=application/wasm md=text/markdown.
+# IMMUTABLE
+#   The files matching one of the patterns, matched as GLOB's, are cached
+#   for a year: their Cache-Control is "public, max-age=31536000,
+#   immutable", for names that change with their content, such as those of
+#   a vite build's assets/ (IMMUTABLE assets/*). Every other file's is
+#   "no-cache": a client revalidates it with its ETag.
+# FALLBACK
+#   The entry, named as in the index (PREFIX included), that answers for
+#   names the bundle does not hold, such as a single-page app's index.html:
+#   v_mpg_<name>_fallback is its index, and v_mpg_<name>_count without
+#   FALLBACK. An entry that the bundle does not hold stops the configure,
+#   or for a folder read when the build runs, the build.
 # NAMESPACE
 #   The namespace of the C++ object, as for embedsrc_embed. From C++17 on
 #   the header holds an object <ns>::<name> with size(), the entries in
@@ -301,7 +325,8 @@ function(_embedsrc_usage fn out)
   set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
 [GLOB <pattern>...] [EXCLUDE <pattern>...] [PREFIX <text>] [DEPENDS <target-or-file>...] \
 [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>] \
-[COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])")
+[COMPRESS_MIN_SAVING <percent>] [COMPRESSED_ONLY]] [TYPES <ext>=<type>...] \
+[IMMUTABLE <pattern>...] [FALLBACK <entry>])")
   set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
   set(${out} "${usage_${fn}}" PARENT_SCOPE)
 endfunction()
@@ -931,14 +956,21 @@ function(_embedsrc_folder bundle folder label)
   endforeach()
 endfunction()
 
+# The configure stops on a FALLBACK (arg_FALLBACK) that names no entry of
+# bundle ${name}.
+macro(_embedsrc_fallback)
+  message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: FALLBACK \"${arg_FALLBACK}\" is not "
+    "an entry of the bundle")
+endmacro()
+
 function(embedsrc_bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS"
-    "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING"
-    "GLOB;EXCLUDE;DEPENDS;TYPES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS;COMPRESSED_ONLY"
+    "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;FALLBACK"
+    "GLOB;EXCLUDE;DEPENDS;TYPES;IMMUTABLE")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}"
-                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES"
-                 COMPRESS)
+                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES;IMMUTABLE;FALLBACK"
+                 "COMPRESS;COMPRESSED_ONLY")
   _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
@@ -983,6 +1015,26 @@ function(embedsrc_bundle)
   if(arg_COMPRESS)
     list(APPEND options --compress)
   endif()
+  if(arg_COMPRESSED_ONLY)
+    if(NOT arg_COMPRESS)
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: COMPRESSED_ONLY goes with COMPRESS")
+    endif()
+    list(APPEND options --compressed-only)
+  endif()
+  foreach(g IN LISTS arg_IMMUTABLE)
+    list(APPEND options --immutable "${g}")
+  endforeach()
+  # The entry as the index names it; the file, as the folder does.
+  if(DEFINED arg_FALLBACK)
+    string(REPLACE ";" "$<SEMICOLON>" fallback "${arg_FALLBACK}")
+    list(APPEND options --fallback "${fallback}")
+    set(fallback "")
+    string(FIND "${arg_FALLBACK}" "${arg_PREFIX}" at)
+    if(at EQUAL 0)
+      string(LENGTH "${arg_PREFIX}" skip)
+      string(SUBSTRING "${arg_FALLBACK}" ${skip} -1 fallback)
+    endif()
+  endif()
   foreach(key SIZE:size: SAVING:saving:%)
     string(REPLACE ":" ";" key "${key}")
     list(GET key 0 k)
@@ -1015,10 +1067,17 @@ function(embedsrc_bundle)
     list(APPEND headers "${inc}/bundle.h" "${inc}/http.h")
   endif()
   set(source "${e_dir}${e_sub}/${cname}.bundle.inc")
-  if(DEFINED arg_DEPENDS)
+  if(DEFINED arg_DEPENDS OR arg_COMPRESSED_ONLY)
     # A folder that the build makes is read when the build runs, after
     # what makes it, and at every build, so that files added or dropped
-    # are followed. The program writes nothing when the files are as before.
+    # are followed. The program writes nothing when the files hold the
+    # same bytes as before. So is a folder whose files may be kept as
+    # their copies alone, which the data of each file compiled on its own
+    # would hold.
+    if(DEFINED arg_FALLBACK AND NOT DEFINED arg_DEPENDS AND
+       (fallback STREQUAL "" OR NOT EXISTS "${folder}/${fallback}"))
+      _embedsrc_fallback()
+    endif()
     foreach(g IN LISTS arg_GLOB)
       list(APPEND options --glob "${g}")
     endforeach()
@@ -1093,6 +1152,9 @@ function(embedsrc_bundle)
         list(APPEND depends "${path}")
       endif()
     endforeach()
+    if(DEFINED arg_FALLBACK AND (fallback STREQUAL "" OR NOT fallback IN_LIST names))
+      _embedsrc_fallback()
+    endif()
     file(CONFIGURE OUTPUT "${e_dir}/${cname}.files" CONTENT "@files@" @ONLY)
     list(APPEND options --files "${e_dir}/${cname}.files")
     # After the step that checks the inputs, which a FIFO would hang.
@@ -1124,6 +1186,7 @@ function(embedsrc_bundle)
   endforeach()
   set(v "v_mpg_${cname}")
   _embedsrc_define("${cname}" "embedsrc/${cname}.h" ${v}_files ${v}_meta ${v}_count ${v}_find
+                   ${v}_fallback
                    "${ns}::${name}")
 endfunction()
 

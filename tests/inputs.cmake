@@ -2,8 +2,9 @@
 # must stop the configure, each with the texts its message must hold: a
 # bundle file holding ";", too few arguments, an input that nothing makes,
 # a device, a FIFO, a SECTION that is not a section name, misspelt
-# keywords, a DEPENDS that nothing makes, and bundles of a folder that
-# holds the build folder. Calls that must build: an input written by
+# keywords, a DEPENDS that nothing makes, bundles of a folder that
+# holds the build folder, a FALLBACK that names no entry, and
+# COMPRESSED_ONLY without COMPRESS. Calls that must build: an input written by
 # file(GENERATE) and named in DEPENDS, one whose DEPENDS target comes from
 # a folder added later, custom commands' outputs with no DEPENDS from the
 # top folder and a sub-folder, a link to a file that DEPENDS makes, and
@@ -63,7 +64,12 @@ set(cases
   "typo of an option|embedsrc_embed(app x in.bin DEPENDS gen RUNTIMESIZE)|embedsrc_embed|did you mean RUNTIME_SIZE?"
   "unknown keyword|embedsrc_embed(app x in.bin ALIGN 16 SECTON x)|\"SECTON\"|did you mean SECTION?"
   "nothing makes DEPENDS|embedsrc_embed(app x in.bin DEPENDS nothing_makes_it)|embedsrc_embed|DEPENDS \"nothing_makes_it\" of v_mpg_x"
-  "build folder in the bundle|embedsrc_bundle(app site DIRECTORY \${CMAKE_CURRENT_BINARY_DIR})|embedsrc_bundle|holds the build folder")
+  "build folder in the bundle|embedsrc_bundle(app site DIRECTORY \${CMAKE_CURRENT_BINARY_DIR})|embedsrc_bundle|holds the build folder"
+  "no such fallback|embedsrc_bundle(app site DIRECTORY site GLOB plain* FALLBACK index.html)|embedsrc_bundle: bundle site: FALLBACK \"index.html\" is not an entry of the bundle"
+  "fallback left out|embedsrc_bundle(app site DIRECTORY site GLOB plain* EXCLUDE plain.txt FALLBACK plain.txt)|FALLBACK \"plain.txt\" is not an entry"
+  "fallback without the prefix|embedsrc_bundle(app site DIRECTORY site GLOB plain* PREFIX static/ FALLBACK plain.txt)|FALLBACK \"plain.txt\" is not an entry"
+  "no such fallback, compressed only|embedsrc_bundle(app site DIRECTORY site COMPRESS COMPRESSED_ONLY FALLBACK index.html)|FALLBACK \"index.html\" is not an entry"
+  "compressed only alone|embedsrc_bundle(app site DIRECTORY site GLOB plain* COMPRESSED_ONLY)|COMPRESSED_ONLY goes with COMPRESS")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" c "${c}")
   list(POP_FRONT c label call)
