@@ -1,6 +1,7 @@
 /* dump <variable>: writes the bytes of that embedding; dump <bundle>:
    lists its entries, a name and a size a line, in index order; dump
-   <bundle> <name>: writes that entry. Fails for a name that is not there.
+   <bundle> <name>: writes that entry; dump web-meta: the fallback's name and
+   each entry's Cache-Control. Fails for a name that is not there.
    Compiled as C, and as C++ through dump.cpp, where it reads the files
    through the C++ objects. */
 #include "big.h"
@@ -91,5 +92,12 @@ int main(int argc, char **argv)
         return bundle(v_mpg_site_files, v_mpg_site_count, v_mpg_site_find, name);
     if (!strcmp(what, "web"))
         return bundle(v_mpg_ui_web_files, v_mpg_ui_web_count, v_mpg_ui_web_find, name);
+    if (!strcmp(what, "web-meta") && v_mpg_ui_web_fallback < v_mpg_ui_web_count) {
+        size_t i;
+        printf("fallback %s\n", v_mpg_ui_web_files[v_mpg_ui_web_fallback].name);
+        for (i = 0; i < v_mpg_ui_web_count; i++)
+            printf("%s %s\n", v_mpg_ui_web_files[i].name, v_mpg_ui_web_meta[i]->cache);
+        return fflush(stdout) != 0;
+    }
     return 1;
 }
