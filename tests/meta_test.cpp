@@ -1,10 +1,14 @@
 // The metadata of bundle entries: content types by extension, ETags checked
-// against sha256sum and basenc, gzip copies unzipped by gzip and by zlib.
+// against sha256sum and basenc, gzip copies unzipped by gzip and by zlib,
+// brotli copies decoded by brotli and by libbrotlidec.
 #include "meta.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#ifdef EMBEDSRC_BROTLI
+#include <brotli/decode.h>
+#endif
 
 namespace {
 
@@ -252,6 +256,40 @@ TEST(gzip, compresses_at_the_highest_level)
         EXPECT_TRUE(gz.substr(10, gz.size() - 18) == raw) << c.what;
     }
 }
+
+#ifdef EMBEDSRC_BROTLI
+// Each case compressed twice and decoded by libbrotlidec, and by the
+// brotli command where it is installed: the same bytes both times, the
+// exact file back, and at the highest quality, where a page of markup
+// beats gzip -9.
+TEST(brotli, decodes_to_the_exact_bytes_and_is_the_same_on_every_run)
+{
+    tmpdir dir;
+    for (const auto &c : gzip_cases()) {
+        SCOPED_TRACE(c.what);
+        std::string br, again = "left over", gz;
+        ASSERT_TRUE(brotli(bytes(c.data), c.data.size(), br));
+        ASSERT_TRUE(brotli(bytes(c.data), c.data.size(), again));
+        EXPECT_TRUE(br == again);
+        std::string out(c.data.size() + 1, '\0');
+        size_t n = out.size();
+        ASSERT_EQ(BrotliDecoderDecompress(br.size(), bytes(br), &n,
+                                          reinterpret_cast<uint8_t *>(&out[0])),
+                  BROTLI_DECODER_RESULT_SUCCESS);
+        out.resize(n);
+        EXPECT_TRUE(out == c.data) << "decoded to " << n << " bytes";
+        if (*BROTLI_BIN) {
+            spit(dir / "f.br", br);
+            proc p = run({{BROTLI_BIN, "-dc", (dir / "f.br").string()}});
+            EXPECT_EQ(p.status, 0) << p.err;
+            EXPECT_TRUE(p.out == c.data) << "brotli -dc gave " << p.out.size() << " bytes";
+        }
+        ASSERT_TRUE(gzip(bytes(c.data), c.data.size(), gz));
+        if (std::string(c.what) == "a page of markup")
+            EXPECT_LT(br.size(), gz.size() * 9 / 10);
+    }
+}
+#endif
 
 TEST(pays, needs_the_size_and_the_saving)
 {
