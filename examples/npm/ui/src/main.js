@@ -1,0 +1,3 @@
+import './style.css';
+
+document.querySelector('#app').textContent = 'Served from inside the binary.';
