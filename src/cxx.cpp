@@ -90,8 +90,11 @@ public:
     ::std::string_view name() const noexcept { return f_->name; }
     const unsigned char *data() const noexcept { return f_->data; }
     ::std::size_t size() const noexcept { return f_->size; }
+    /* Its bytes, or an empty view for a file kept as its copies alone. */
     ::std::string_view view() const noexcept
     {
+        if (!f_->data)
+            return {};
         return {reinterpret_cast<const char *>(f_->data), f_->size};
     }
     /* Its Content-Type, such as "text/html; charset=utf-8". */
