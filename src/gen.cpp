@@ -756,9 +756,9 @@ std::string manifest(const std::string &head, const std::vector<entry> &files)
     return m;
 }
 
-// The files of an old manifest, by name: their stamps and digests. False
-// when it is not one of this head.
-bool parse(const std::string &old, const std::string &head, std::vector<entry> &out)
+// The files of an old manifest, sorted by name as they were written: their
+// stamps and digests. False when it is not one of this head.
+bool read_manifest(const std::string &old, const std::string &head, std::vector<entry> &out)
 {
     if (old.compare(0, head.size(), head) != 0)
         return false;
@@ -782,16 +782,14 @@ bool parse(const std::string &old, const std::string &head, std::vector<entry> &
 bool same(const std::string &old, const std::string &head, std::vector<entry> &files)
 {
     std::vector<entry> was;
-    bool ok = parse(old, head, was) && was.size() == files.size();
+    bool ok = read_manifest(old, head, was) && was.size() == files.size();
     auto by_name = [](const entry &a, const entry &b) { return a.name < b.name; };
-    std::vector<entry> sorted = was;
-    std::sort(sorted.begin(), sorted.end(), by_name);
     std::string bytes;
     for (size_t i = 0; i < files.size(); i++) {
         entry &e = files[i];
         e.stamp = stamp(e.path);
-        auto w = std::lower_bound(sorted.begin(), sorted.end(), e, by_name);
-        if (w != sorted.end() && w->name == e.name && w->stamp == e.stamp) {
+        auto w = std::lower_bound(was.begin(), was.end(), e, by_name);
+        if (w != was.end() && w->name == e.name && w->stamp == e.stamp) {
             e.digest = w->digest;
         } else if (slurp(e.path, bytes)) {
             unsigned char d[32];
@@ -912,7 +910,7 @@ struct made {
 };
 
 // The digest and copies of a file of the bundle, named name, into m.
-bool make(const std::string &name, const std::string &bytes, const options &o, copies &c, made &m)
+bool prepare(const std::string &name, const std::string &bytes, const options &o, copies &c, made &m)
 {
     sha256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), m.digest);
     m.gz.clear();
@@ -941,9 +939,9 @@ bool immutable(const std::string &name, const options &o)
     return false;
 }
 
-// Writes the metadata of a file of size bytes, as m, to f: its type, its
-// tag, its gzip copy as z and its brotli copy as b where each pays, and
-// its Cache-Control value. storage is "static " or "" for a definition
+// Writes the metadata of the file named name, as m, to f: its type, its
+// tag, its gzip copy as z and its brotli copy as b where each pays (as mk
+// holds them), and its Cache-Control value. storage is "static " or "" for a definition
 // that the index reaches from another file.
 bool write_meta(FILE *f, const std::string &storage, const std::string &m, const std::string &z,
                 const std::string &b, const std::string &name, const made &mk, const options &o)
@@ -1056,7 +1054,7 @@ int bundle(int argc, char **argv)
             made mk;
             if (!slurp(e.path, bytes))
                 return fail("bundle " + name + ": cannot read \"" + e.path.string() + "\""), false;
-            if (!make(e.name, bytes, o, cache, mk))
+            if (!prepare(e.name, bytes, o, cache, mk))
                 return false;
             e.digest = hex(mk.digest, 32);
             // A file that compresses is kept as its copies alone, if asked.
