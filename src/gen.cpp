@@ -756,7 +756,7 @@ std::string manifest(const std::string &head, const std::vector<entry> &files)
     return m;
 }
 
-// The files of an old manifest, sorted by name as they were written: their
+// The files of an old manifest, in the order they were written: their
 // stamps and digests. False when it is not one of this head.
 bool read_manifest(const std::string &old, const std::string &head, std::vector<entry> &out)
 {
@@ -777,26 +777,26 @@ bool read_manifest(const std::string &old, const std::string &head, std::vector<
 // Whether a folder read at every build holds what its old manifest says,
 // byte for byte, whatever the files' times, so that a producer that
 // writes its files again with the same bytes changes nothing. Sets each
-// file's stamp and digest: the old one where the stamp is the same, and
-// otherwise from its bytes.
+// file's stamp, and up to the first file that differs its digest: the old
+// one where the stamp is the same, and otherwise from its bytes.
 bool same(const std::string &old, const std::string &head, std::vector<entry> &files)
 {
     std::vector<entry> was;
     bool ok = read_manifest(old, head, was) && was.size() == files.size();
-    auto by_name = [](const entry &a, const entry &b) { return a.name < b.name; };
     std::string bytes;
     for (size_t i = 0; i < files.size(); i++) {
         entry &e = files[i];
         e.stamp = stamp(e.path);
-        auto w = std::lower_bound(was.begin(), was.end(), e, by_name);
-        if (w != was.end() && w->name == e.name && w->stamp == e.stamp) {
-            e.digest = w->digest;
+        if (!ok)
+            continue;
+        if (was[i].name == e.name && was[i].stamp == e.stamp) {
+            e.digest = was[i].digest;
         } else if (slurp(e.path, bytes)) {
             unsigned char d[32];
             sha256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), d);
             e.digest = hex(d, 32);
         }
-        ok = ok && was[i].name == e.name && was[i].digest == e.digest;
+        ok = was[i].name == e.name && was[i].digest == e.digest;
     }
     return ok;
 }
