@@ -3,7 +3,7 @@
 # the source tree, with an asset over 64 KiB: checks the program carries
 # the logo and the files of its bundle, that nothing is quieted with -w,
 # and after each kind of change what the next make compiles and that a
-# make after it has nothing to do (make -q): a same-size change to the logo
+# make after it has nothing to do (make -q, which runs nothing): a same-size change to the logo
 # or to a file of the bundle (the data and the link only), a new size (the
 # code that uses it too), a file added in a new folder and one removed.
 # Then a run of embedsrc-gen that fails leaves nothing that looks up to
@@ -66,9 +66,13 @@ function(build what)
   if(ARGN AND NOT out MATCHES " -o app ")
     message(FATAL_ERROR "${what}: app was not linked again:\n${out}")
   endif()
-  execute_process(COMMAND "${MAKE}" -C "${ex}" -q ${args} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what}: make -q finds more to do (${rc}) after:\n${out}")
+  # make -q runs the recipes of the makefiles it reads, the stamps: none
+  # may run.
+  execute_process(COMMAND "${MAKE}" -C "${ex}" -q ${args} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE q ERROR_VARIABLE q)
+  string(REGEX REPLACE "make(\\[[0-9]+\\])?: (Entering|Leaving) directory [^\n]*\n" "" q "${q}")
+  if(NOT rc EQUAL 0 OR NOT q STREQUAL "")
+    message(FATAL_ERROR "${what}: make -q finds more to do (${rc}):\n${q}\nafter:\n${out}")
   endif()
   carries()
   set(out "${out}" PARENT_SCOPE)
