@@ -7,7 +7,8 @@
 # or to a file of the bundle (the data and the link only), a new size (the
 # code that uses it too), a file added in a new folder and one removed.
 # Then a run of embedsrc-gen that fails leaves nothing that looks up to
-# date. With BUILD, the same Makefile through the fragment of an install,
+# date, and the README's Makefile for a program that ran xxd -i builds.
+# With BUILD, the same Makefile through the fragment of an install,
 # which finds the embedsrc-gen installed beside it.
 #
 #   cmake -DSOURCE=<repo> -DGEN=<embedsrc-gen> -DWORK=<scratch> -DCC=gcc|clang
@@ -132,6 +133,21 @@ build("after a failed run")
 if(NOT out MATCHES "embedsrc-gen embed logo logo.png")
   message(FATAL_ERROR "the run after a failed one did not run embedsrc-gen again:\n${out}")
 endif()
+
+# The README's Makefile for a program that ran xxd -i, with the main.c it
+# describes.
+file(READ "${SOURCE}/README.md" readme)
+if(NOT readme MATCHES "\n```make\n(EMBEDSRC_MK = [^\n]*\nEMBEDSRC_EMBED = help:help.txt\n[^`]*)```")
+  message(FATAL_ERROR "README.md shows no Makefile that embeds help.txt")
+endif()
+set(xxd "${WORK}/xxd")
+file(WRITE "${xxd}/Makefile" "${CMAKE_MATCH_1}")
+file(WRITE "${xxd}/help.txt" "usage: app [options]\n")
+file(WRITE "${xxd}/main.c" "#include \"embedsrc/help.h\"\n#include <stdio.h>\n
+int main(void)\n{\n    return fwrite(v_mpg_help, 1, v_mpg_help_size, stdout) != v_mpg_help_size;\n}\n")
+run("${MAKE}" -C "${xxd}" ${args})
+run("${xxd}/app" OUTPUT_FILE "${WORK}/app.out")
+run("${CMAKE_COMMAND}" -E compare_files "${WORK}/app.out" "${xxd}/help.txt")
 
 # Through an install's fragment, with no embedsrc-gen on the PATH.
 if(BUILD)
