@@ -63,8 +63,14 @@ endif
 embedsrc_names = $(foreach e,$(EMBEDSRC_EMBED) $(EMBEDSRC_BUNDLE),$(firstword $(subst :, ,$e)))
 embedsrc_input = $(patsubst $1:%,%,$(filter $1:%,$(EMBEDSRC_EMBED) $(EMBEDSRC_BUNDLE)))
 
-EMBEDSRC_HEADERS = $(embedsrc_names:%=$(EMBEDSRC_OUT)/embedsrc/%.h)
-EMBEDSRC_OBJS = $(embedsrc_names:%=$(EMBEDSRC_OUT)/embedsrc/%.o)
+# A name set after the include would have no stamp to make its files.
+embedsrc_read := $(embedsrc_names)
+embedsrc_late = $(if $(filter-out $(embedsrc_read),$(embedsrc_names)),$(error embedsrc.mk: \
+  $(filter-out $(embedsrc_read),$(embedsrc_names)) named after the include: set EMBEDSRC_EMBED \
+  and EMBEDSRC_BUNDLE before it))
+
+EMBEDSRC_HEADERS = $(embedsrc_late)$(embedsrc_names:%=$(EMBEDSRC_OUT)/embedsrc/%.h)
+EMBEDSRC_OBJS = $(embedsrc_late)$(embedsrc_names:%=$(EMBEDSRC_OUT)/embedsrc/%.o)
 
 $(EMBEDSRC_OUT)/embedsrc/%.mk: $(embedsrc_makefiles) $(EMBEDSRC_GEN)
 	$(EMBEDSRC_GEN) $(if $(filter $*:%,$(EMBEDSRC_BUNDLE)),bundle,embed) $* $(call embedsrc_input,$*) \
@@ -74,6 +80,6 @@ $(EMBEDSRC_OUT)/embedsrc/%.mk: $(embedsrc_makefiles) $(EMBEDSRC_GEN)
 # nothing to embed. Their rules leave the default goal to the Makefile.
 ifneq ($(MAKECMDGOALS),clean)
 embedsrc_goal := $(.DEFAULT_GOAL)
-include $(embedsrc_names:%=$(EMBEDSRC_OUT)/embedsrc/%.mk)
+include $(embedsrc_read:%=$(EMBEDSRC_OUT)/embedsrc/%.mk)
 .DEFAULT_GOAL := $(embedsrc_goal)
 endif

@@ -7,7 +7,8 @@
 # or to a file of the bundle (the data and the link only), a new size (the
 # code that uses it too), a file added in a new folder and one removed.
 # Then a run of embedsrc-gen that fails leaves nothing that looks up to
-# date, and the README's Makefile for a program that ran xxd -i builds.
+# date, a name set after the include is refused, and the README's Makefile
+# for a program that ran xxd -i builds.
 # With BUILD, the same Makefile through the fragment of an install,
 # which finds the embedsrc-gen installed beside it.
 #
@@ -148,6 +149,11 @@ int main(void)\n{\n    return fwrite(v_mpg_help, 1, v_mpg_help_size, stdout) != 
 run("${MAKE}" -C "${xxd}" ${args})
 run("${xxd}/app" OUTPUT_FILE "${WORK}/app.out")
 run("${CMAKE_COMMAND}" -E compare_files "${WORK}/app.out" "${xxd}/help.txt")
+
+# A name set after the include has no stamp: refused, naming it.
+file(WRITE "${WORK}/late/Makefile" "include ${SOURCE}/cmake/embedsrc.mk
+EMBEDSRC_EMBED = logo:logo.png\napp: $(EMBEDSRC_OBJS)\n")
+fails("logo named after the include" "${MAKE}" -C "${WORK}/late" "EMBEDSRC_GEN=${GEN}")
 
 # Through an install's fragment, with no embedsrc-gen on the PATH.
 if(BUILD)
