@@ -63,6 +63,15 @@ endif
 embedsrc_names = $(foreach e,$(EMBEDSRC_EMBED) $(EMBEDSRC_BUNDLE),$(firstword $(subst :, ,$e)))
 embedsrc_input = $(patsubst $1:%,%,$(filter $1:%,$(EMBEDSRC_EMBED) $(EMBEDSRC_BUNDLE)))
 
+embedsrc_bad := $(strip $(foreach e,$(EMBEDSRC_EMBED) $(EMBEDSRC_BUNDLE),$(if $(word 2,$(subst :, ,$e)),,$e)))
+ifneq ($(embedsrc_bad),)
+$(error embedsrc.mk: "$(embedsrc_bad)" is not <name>:<file> or <name>:<folder>)
+endif
+embedsrc_twice := $(strip $(foreach n,$(sort $(embedsrc_names)),$(if $(word 2,$(filter $n,$(embedsrc_names))),$n)))
+ifneq ($(embedsrc_twice),)
+$(error embedsrc.mk: $(embedsrc_twice) named twice: give each file its own name)
+endif
+
 # A name set after the include would have no stamp to make its files.
 embedsrc_read := $(embedsrc_names)
 embedsrc_late = $(if $(filter-out $(embedsrc_read),$(embedsrc_names)),$(error embedsrc.mk: \

@@ -3,14 +3,14 @@
 # the source tree, with an asset over 64 KiB: checks the program carries
 # the logo and the files of its bundle, that nothing is quieted with -w,
 # and after each kind of change what the next make compiles and that a
-# make after it has nothing to do (make -q, which runs nothing): a same-size change to the logo
-# or to a file of the bundle (the data and the link only), a new size (the
-# code that uses it too), a file added in a new folder and one removed.
-# Then a run of embedsrc-gen that fails leaves nothing that looks up to
-# date, a name set after the include is refused, and the README's Makefile
-# for a program that ran xxd -i builds.
-# With BUILD, the same Makefile through the fragment of an install,
-# which finds the embedsrc-gen installed beside it.
+# make after it has nothing to do (make -q, which runs nothing): a
+# same-size change to the logo or to a file of the bundle (the data and the
+# link only), a new size (the code that uses it too), a file added in a new
+# folder and one removed. Then a run of embedsrc-gen that fails leaves
+# nothing that looks up to date, names without a file, twice or after the
+# include are refused, and the README's Makefile for a program that ran
+# xxd -i builds. With BUILD, the same Makefile through the fragment of an
+# install, which finds the embedsrc-gen installed beside it.
 #
 #   cmake -DSOURCE=<repo> -DGEN=<embedsrc-gen> -DWORK=<scratch> -DCC=gcc|clang
 #         [-DBUILD=<build>] -P make.cmake
@@ -150,10 +150,19 @@ run("${MAKE}" -C "${xxd}" ${args})
 run("${xxd}/app" OUTPUT_FILE "${WORK}/app.out")
 run("${CMAKE_COMMAND}" -E compare_files "${WORK}/app.out" "${xxd}/help.txt")
 
-# A name set after the include has no stamp: refused, naming it.
-file(WRITE "${WORK}/late/Makefile" "include ${SOURCE}/cmake/embedsrc.mk
-EMBEDSRC_EMBED = logo:logo.png\napp: $(EMBEDSRC_OBJS)\n")
-fails("logo named after the include" "${MAKE}" -C "${WORK}/late" "EMBEDSRC_GEN=${GEN}")
+# Names the fragment refuses, naming them: one without its file, one
+# twice, and one set after the include, which would have no stamp.
+set(include "include ${SOURCE}/cmake/embedsrc.mk\n")
+foreach(case
+    "EMBEDSRC_EMBED = logo:logo.png\nEMBEDSRC_BUNDLE = site\n${include}|\"site\" is not <name>:<file>"
+    "EMBEDSRC_EMBED = logo:logo.png\nEMBEDSRC_BUNDLE = logo:site\n${include}|logo named twice"
+    "${include}EMBEDSRC_EMBED = logo:logo.png\n|logo named after the include")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 text)
+  list(GET case 1 message)
+  file(WRITE "${WORK}/refused/Makefile" "${text}app: $(EMBEDSRC_OBJS)\n")
+  fails("${message}" "${MAKE}" -C "${WORK}/refused" "EMBEDSRC_GEN=${GEN}")
+endforeach()
 
 # Through an install's fragment, with no embedsrc-gen on the PATH.
 if(BUILD)
