@@ -8,8 +8,8 @@
 # link only), a new size (the code that uses it too), a file added in a new
 # folder and one removed. Then a run of embedsrc-gen that fails leaves
 # nothing that looks up to date, names without a file, twice or after the
-# include are refused, and the README's Makefile for a program that ran
-# xxd -i builds. With BUILD, the same Makefile through the fragment of an
+# include are refused, an input that the build makes is made first, and
+# the README's Makefile for a program that ran xxd -i builds. With BUILD, the same Makefile through the fragment of an
 # install, which finds the embedsrc-gen installed beside it.
 #
 #   cmake -DSOURCE=<repo> -DGEN=<embedsrc-gen> -DWORK=<scratch> -DCC=gcc|clang
@@ -162,6 +162,32 @@ foreach(case
   list(GET case 1 message)
   file(WRITE "${WORK}/refused/Makefile" "${text}app: $(EMBEDSRC_OBJS)\n")
   fails("${message}" "${MAKE}" -C "${WORK}/refused" "EMBEDSRC_GEN=${GEN}")
+endforeach()
+
+# An input that the build makes, named as the stamp's prerequisite as the
+# README says: made before embedsrc-gen reads it, from clean and after a
+# change to what it is made from.
+set(made "${WORK}/made")
+file(WRITE "${made}/Makefile" "EMBEDSRC_EMBED = note:note.txt
+include ${SOURCE}/cmake/embedsrc.mk
+CPPFLAGS += -I$(EMBEDSRC_OUT) -MMD -MP
+app: main.o $(EMBEDSRC_OBJS)
+\t$(CC) -o $@ $^
+note.txt: note.in
+\tcp note.in $@
+$(EMBEDSRC_OUT)/embedsrc/note.mk: note.txt
+-include main.d
+")
+file(WRITE "${made}/main.c" "#include \"embedsrc/note.h\"\n#include <stdio.h>\n
+int main(void)\n{\n    return fwrite(v_mpg_note, 1, v_mpg_note_size, stdout) != v_mpg_note_size;\n}\n")
+foreach(text "first\n" "second, longer\n")
+  file(WRITE "${made}/note.in" "${text}")
+  run("${MAKE}" -C "${made}" "EMBEDSRC_GEN=${GEN}" "CC=${compiler}")
+  run("${made}/app")
+  if(NOT out STREQUAL "${text}")
+    message(FATAL_ERROR "the program of a made input printed \"${out}\", not \"${text}\"")
+  endif()
+  later()
 endforeach()
 
 # Through an install's fragment, with no embedsrc-gen on the PATH.
