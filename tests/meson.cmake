@@ -9,7 +9,8 @@
 # embedding and bundle entry with its file, before and after files of the
 # bundle are added, changed and removed; checks that a build with nothing
 # changed compiles nothing, the installed headers, and the refusal of one
-# name twice. HOST=aarch64 cross-compiles both (tests/meson as C, with a
+# name twice, and two libraries that embed one name from other files.
+# HOST=aarch64 cross-compiles both (tests/meson as C, with a
 # cross file that names a C compiler only) and runs them under qemu;
 # HOST=mingw cross-compiles the example for Windows, where the tools must
 # still be built for, and run on, this machine.
@@ -18,6 +19,7 @@
 
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 need(meson ninja)
 set(MESON "${found_meson}")
@@ -283,3 +285,23 @@ foreach(case IN LISTS cases)
     fails("multiple definition of .v_mpg_logo" "${MESON}" compile -C "${WORK}/clash.link")
   endif()
 endforeach()
+
+# tests/meson/libs: two libraries that embed a logo each under one C name,
+# from files of other bytes. Shared, each reads its own, and a program that
+# declares the name itself links, though the libraries' code is hidden;
+# as archives, they meet in the link.
+if(NOT HOST STREQUAL "aarch64")
+  foreach(kind shared static)
+    set(b "${WORK}/libs.${kind}")
+    run(${env} "${MESON}" setup "${b}" "${WORK}/t.c" ${strict} -Dlibs=true
+        -Ddefault_library=${kind})
+    run("${MESON}" compile -C "${b}" declared)
+    output("${b}/libs/declared" "A\n")
+    if(kind STREQUAL "shared")
+      run("${MESON}" compile -C "${b}")
+      output("${b}/libs/libs" "A B\n")
+    else()
+      fails("multiple definition of .v_mpg_logo" "${MESON}" compile -C "${b}")
+    endif()
+  endforeach()
+endif()
