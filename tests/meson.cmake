@@ -256,6 +256,19 @@ foreach(case IN LISTS cases)
   check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png new.txt skip/x.html style.css)
 
   if(more STREQUAL "install")
+    # What cannot be read to its end stops the build, naming it.
+    find_program(MKFIFO mkfifo)
+    if(MKFIFO)
+      run("${MKFIFO}" "${p}/site/fifo")
+      fails("bundle site cannot hold \"[^\"]*/site/fifo\", which is not a regular file"
+            "${MESON}" compile -C "${b}")
+      file(REMOVE "${p}/site/fifo")
+    endif()
+    file(CREATE_LINK "nothing" "${p}/site/img/broken" SYMBOLIC)
+    fails("bundle site cannot hold \"[^\"]*/site/img/broken\", which is a symbolic link to nothing"
+          "${MESON}" compile -C "${b}")
+    file(REMOVE "${p}/site/img/broken")
+
     # The headers alone, and they compile where they are installed.
     set(dest "${WORK}/t.dest")
     run("${CMAKE_COMMAND}" -E env "DESTDIR=${dest}" "${MESON}" install -C "${b}")
