@@ -32,9 +32,12 @@ get_filename_component(tool "${TOOL}" NAME)
 set(use -G "${GENERATOR}" "-DEMBEDSRC_SUBDIR=${SOURCE}" "-DEMBEDSRC_HOST_EXECUTABLE=${host}/${tool}")
 
 # name|repeats|text: a page large and plain enough for a gzip copy to pay,
-# and files too small or too random for one.
+# a text of 600 bytes, which pays past the bundles' COMPRESS_MIN_SIZE of
+# 500, and files too small or too random for one: the noise saves less
+# than their COMPRESS_MIN_SAVING of 50 %.
 string(RANDOM LENGTH 3000 RANDOM_SEED 7 noise)
 file(WRITE "${src}/files.txt" "index.html|60|<p>the home page of a web UI</p>\n"
+  "notes.txt|20|a line of notes, 30 bytes long\n"
   "app.js|60|console.log('the app')\n"
   "style.css|1|body { margin: 0 }\n"
   "data.json|1|{\"text\": \"from the bundle\"}\n"
@@ -92,8 +95,9 @@ check("${b}")
 foreach(line "app.js [0-9]+ text/javascript; charset=utf-8 \"[^\"]+\" [1-9]"
              "data.json [0-9]+ application/json "
              "hello 5 application/octet-stream \"LPJNul-wow4m6DsqxbninhsWHlwfp0JecwQzYpOLmCQ\" 0"
-             "img/noise.png [0-9]+ image/png "
+             "img/noise.png 3000 image/png \"[^\"]+\" 0"
              "index.html [0-9]+ text/html; charset=utf-8 \"[^\"]+\" [1-9]"
+             "notes.txt 600 text/plain; charset=utf-8 \"[^\"]+\" [1-9]"
              "logo.svg [0-9]+ image/svg\\+xml "
              "odd.xyz [0-9]+ text/x-xyz; charset=utf-8 "
              "style.css [0-9]+ text/css; charset=utf-8 \"[^\"]+\" 0")
