@@ -116,7 +116,7 @@ foreach(kind STATIC SHARED)
   run("${CMAKE_COMMAND}" -S "${src}/ns" -B "${b}" ${use} -DKIND=${kind})
   run("${CMAKE_COMMAND}" --build "${b}")
   set(text "1 text/plain; charset=utf-8 one docs\n1 text/plain; charset=utf-8 two docs\n")
-  output("${b}/app" "AAAABBBBBBBB5 9\none 4 AAAA\ntwo 8 BBBBBBBB\n${text}5 AAAA\n")
+  output("${b}/app" "AAAABBBBBBBB5 9\none 4 AAAA\ntwo 8 BBBBBBBB\n${text}5 AAAA\n9 BBBBBBBB\n")
 endforeach()
 
 # Installed into one prefix, beside embedsrc itself, each library's header
