@@ -45,7 +45,8 @@ License: Expat
  ${text}
 ")
 
-# Each "## <version> - <yyyy-mm-dd> <hh:mm> UTC" section becomes an entry;
+# Each "## <version> - <yyyy-mm-dd> <hh:mm> UTC" section becomes an entry,
+# and "## Unreleased" none;
 # its "- " items become "* " items.
 file(READ "${SOURCE}/CHANGELOG.md" md)
 set(shift 0 3 2 5 0 3 5 1 4 6 2 4)
@@ -58,6 +59,10 @@ while(NOT at EQUAL -1)
   string(SUBSTRING "${md}" ${at} -1 md)
   string(FIND "${md}" "\n## " at)
   string(SUBSTRING "${md}" 0 ${at} entry)
+  # What is not released yet is in no package's changelog.
+  if(entry MATCHES "^## Unreleased\n")
+    continue()
+  endif()
   if(NOT entry MATCHES "^## ([^ ]+) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]) ([0-9][0-9]:[0-9][0-9]) UTC\n(.*)")
     string(REGEX MATCH "^[^\n]*" line "${entry}")
     message(FATAL_ERROR "CHANGELOG.md: \"${line}\" is not \"## <version> - <yyyy-mm-dd> <hh:mm> UTC\"")
