@@ -691,32 +691,20 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
-# The id of an embedding's own name embedsrc_<id>_<name>, into out: 12 hex
-# digits of a hash of what tells it from every other embedding without
-# naming a build folder, so that the name is reproducible: the top project, the
-# target, the name and the path of the file or folder from the top source
-# or build folder. The bytes are not in it, so the header does not change
-# with them. A macro, as thousands of calls run it.
-macro(_embedsrc_id name path out)
-  string(REPLACE "${CMAKE_BINARY_DIR}/" "<build>/" ${out} "${path}")
-  string(REPLACE "${CMAKE_SOURCE_DIR}/" "" ${out} "${${out}}")
-  string(SHA1 ${out} "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${${out}}")
-  string(SUBSTRING "${${out}}" 0 12 ${out})
-endmacro()
-
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in messages. ns is the namespace of the C++
 # object as the call gives it, or "-" for none; runtime defines the size
 # beside the data; bundled, for a bundle's file, compiles its metadata
-# with it. The embedding's own name is embedsrc_<id>_<variable>.
-function(_embedsrc_file variable input label ns runtime bundled id)
+# with it. The step that writes the headers makes the embedding's own name
+# from its bytes, and writes it for the data into <variable>.id.
+function(_embedsrc_file variable input label ns runtime bundled)
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
   set(decl "#define EMBEDSRC_NAME v_mpg_${variable}
 #define EMBEDSRC_LENGTH v_mpg_${variable}_length
 #define EMBEDSRC_C \"v_mpg_${variable}\"
-#define EMBEDSRC_ID \"embedsrc_${id}_${variable}\"
+#include \"${variable}.id\"
 #define EMBEDSRC_ATTRS")
   if(attrs)
     string(APPEND decl " __attribute__((${attrs}))")
@@ -793,7 +781,7 @@ function(_embedsrc_file variable input label ns runtime bundled id)
   endif()
   string(REPLACE "\n" "\\n" rel "${rel}")
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "${variable}\t${ns}\t${runtime}\t${id}\t${rel}\n")
+    "${variable}\t${ns}\t${runtime}\t${attrs}\t${rel}\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${dep}" ${arg_DEPENDS})
 endfunction()
 
@@ -838,9 +826,7 @@ function(embedsrc_embed)
   if("${ns}" STREQUAL "")
     set(asked "-")
   endif()
-  _embedsrc_id("${variable}" "${input}" id)
-  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE
-                 "${id}")
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE)
   set(v "v_mpg_${variable}")
   if("${ns}" STREQUAL "")
     _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
@@ -962,10 +948,6 @@ function(embedsrc_bundle)
 
   # What the program that writes the bundle is told besides the folder.
   set(options "")
-  # The bundle's own name, as for embedsrc_embed's files, from which the
-  # program makes those of its files too.
-  _embedsrc_id("${cname}" "${folder}" id)
-  list(APPEND options --id ${id})
   if(NOT "${arg_NAMESPACE}" STREQUAL "")
     list(APPEND options --namespace "${arg_NAMESPACE}")
   endif()
@@ -1081,7 +1063,7 @@ function(embedsrc_bundle)
       string(SUBSTRING "${fid}" 0 16 fid)
       set(variable "${cname}_${fid}")
       _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
-      _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE "${id}")
+      _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE)
       set(v "v_mpg_${variable}")
       _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
       string(REPLACE "\n" "\\n" line "${fid} ${n}")
@@ -1142,6 +1124,8 @@ function(_embedsrc_sizes)
     # The variables: each line up to its first tab.
     string(REGEX REPLACE "\t[^\n]*\n" ";" headers "${sizes}")
     list(REMOVE_ITEM headers "")
+    list(TRANSFORM headers PREPEND "${dir}${sub}/" OUTPUT_VARIABLE ids)
+    list(TRANSFORM ids APPEND ".id")
     list(TRANSFORM headers PREPEND "${dir}${sub}/include/embedsrc/")
     list(TRANSFORM headers APPEND ".h")
     file(CONFIGURE OUTPUT "${dir}/sizes.list" CONTENT "@sizes@" @ONLY)
@@ -1156,7 +1140,7 @@ function(_embedsrc_sizes)
     # switching to a built one redoes nothing.
     _embedsrc_plain("${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/source" source)
     add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp" ${always}
-      BYPRODUCTS ${headers} ${stamps}
+      BYPRODUCTS ${headers} ${ids} "${dir}${sub}/digests" ${stamps}
       COMMAND "${gen}" headers "${dir}/sizes.list" "${source}"
       COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
       DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}

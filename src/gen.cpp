@@ -31,7 +31,6 @@ int fail(const std::string &msg)
 // The options of embed and bundle, as the builds pass them.
 struct options {
     std::string ns;       // --namespace, empty for the default
-    std::string id;       // --id: what makes the own names apart, or empty
     bool runtime = false; // --runtime: the size defined beside the data
     std::string attrs;    // from --align and --section
     std::vector<std::string> globs, excludes, types;
@@ -212,21 +211,34 @@ std::string c_name(const std::string &v, const std::string &asked)
     return c;
 }
 
-// The own name of the embedding of C name c: embedsrc_<id>_<c>. Without an
-// id, as Meson runs us, it is 12 hex digits of the SHA-256 of the C name
-// and the input as given, a line feed between them, so that the name is
-// the same on every machine and build folder.
-std::string own_name(const std::string &id, const std::string &c, const std::string &input)
+// The SHA-256 of the bytes s in hex, or its first n digits.
+std::string hash(const std::string &s, size_t n = 64)
 {
-    if (!id.empty())
-        return "embedsrc_" + id + "_" + c;
-    std::string s = c + "\n" + input;
     unsigned char d[32];
     sha256(reinterpret_cast<const unsigned char *>(s.data()), s.size(), d);
-    char hex[13];
-    for (int i = 0; i < 6; i++)
+    char hex[65];
+    for (int i = 0; i < 32; i++)
         snprintf(hex + 2 * i, 3, "%02x", d[i]);
-    return "embedsrc_" + std::string(hex) + "_" + c;
+    return std::string(hex, n);
+}
+
+// The own name of the object of C name c, made of what: embedsrc_<id>_<c>,
+// the id 16 hex digits of the SHA-256 of the two. Content decides it, not
+// a project, target or path: two objects that differ never share a name,
+// so a library's code never binds to another's bytes, and two archives
+// that define one C name with different bytes both reach the link and meet
+// there, while objects that are the same may share one definition. It
+// changes with the bytes, and so do the headers that declare it.
+std::string own_name(const std::string &c, const std::string &what)
+{
+    return "embedsrc_" + hash(c + '\n' + what, 16) + "_" + c;
+}
+
+// What makes an embedding besides its C name: the hex digest of its bytes,
+// a size defined beside them, and the attributes of --align and --section.
+std::string shape(const std::string &digest, bool runtime, const std::string &attrs)
+{
+    return digest + (runtime ? "\nruntime\n" : "\n\n") + attrs;
 }
 
 // Where the compiler can name a symbol, each declaration of a header binds
@@ -376,11 +388,9 @@ bool parse(int argc, char **argv, int i, options &o)
             if (!value(w == "--namespace" ? o.ns : w == "--prefix" ? o.prefix : o.files))
                 return false;
         } else if (w == "--id") {
-            if (!value(o.id))
+            // The own names of 1.4.0 took it; content decides them now.
+            if (!value(v))
                 return false;
-            if (!identifier("x" + o.id))
-                return fail("--id \"" + o.id + "\" is not letters, digits and underscores"),
-                       false;
         } else if (w == "--glob" || w == "--exclude" || w == "--type" || w == "--align" ||
                    w == "--section" || w == "--min-size" || w == "--min-saving") {
             if (!value(v))
@@ -423,15 +433,19 @@ std::string unescape(std::string line)
 // writes a folder's headers before anything there compiles. Each line of
 // the list is an embedding: its C name, the namespace as the call gave it
 // (empty for embedsrc, "-" for no C++ object), 1 for a runtime size, the
-// id of its own name, and the input relative to the source folder,
+// attributes of its arrays, and the input relative to the source folder,
 // separated by tabs (the input last, so that it may hold tabs), and a line
-// feed in it written "\\n". Beside each header of a link,
-// <variable>.target says where it leads.
+// feed in it written "\\n". Beside each header, <variable>.id defines
+// EMBEDSRC_ID, the own name, for the data; beside each header of a link,
+// <variable>.target says where it leads. The digests of the inputs are
+// kept in digests, with the size, time and file that each was made from,
+// so that a run reads only the inputs that changed.
 int headers(const char *list, const fs::path &source)
 {
-    std::string text;
+    std::string text, kept, digests;
     if (!slurp(list, text))
         return fail(std::string("cannot read ") + list);
+    slurp("digests", kept);
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -450,7 +464,7 @@ int headers(const char *list, const fs::path &source)
             return fail(std::string("bad line in ") + list + ": " + line);
         std::string v = line.substr(0, t[0]), asked = line.substr(t[0] + 1, t[1] - t[0] - 1);
         bool runtime = line.substr(t[1] + 1, t[2] - t[1] - 1) == "1";
-        std::string id = line.substr(t[2] + 1, t[3] - t[2] - 1);
+        std::string attrs = line.substr(t[2] + 1, t[3] - t[2] - 1);
         // The C++ object's name is the C name without its namespace's.
         std::string object = v;
         if (asked != "-" && !asked.empty())
@@ -458,25 +472,39 @@ int headers(const char *list, const fs::path &source)
         fs::path input = source / fs::u8path(line.substr(t[3] + 1));
         if (!readable(v, input))
             return 1;
-        std::string ns;
+        std::string ns, bytes;
         std::error_code ec;
         unsigned long long size = fs::file_size(input, ec);
         if (ec)
             return fail("cannot read \"" + input.string() + "\"");
+        std::string to = fs::canonical(input).lexically_relative(fs::canonical(source))
+                             .generic_u8string();
+        std::string seen = v + '\t' + std::to_string(size) + ' ' +
+                           std::to_string(fs::last_write_time(input).time_since_epoch().count()) +
+                           ' ' + to + '\t';
+        size_t was = kept.find(seen);
+        std::string digest = was == std::string::npos || (was > 0 && kept[was - 1] != '\n')
+                                 ? ""
+                                 : kept.substr(was + seen.size(), 64);
+        if (digest.size() != 64) {
+            if (!slurp(input, bytes))
+                return fail("cannot read \"" + input.string() + "\"");
+            digest = hash(bytes);
+        }
+        digests += seen + digest + '\n';
+        std::string own = own_name(v, shape(digest, runtime, attrs));
         if ((asked != "-" && !cxx_namespace(object, asked, ns)) ||
             !update("include/embedsrc/" + v + ".h",
-                    header_text(v, object, size, ns, runtime, own_name(id, v, ""))))
+                    header_text(v, object, size, ns, runtime, own)) ||
+            !update(v + ".id", "#define EMBEDSRC_ID \"" + own + "\"\n"))
             return 1;
         // make and Ninja see a symbolic link by its file's time, so a link
         // pointed at an older file would change nothing: where it leads is
         // kept in a stamp that the embedding waits for.
-        if (fs::is_symlink(input) &&
-            !update(v + ".target", fs::canonical(input)
-                                       .lexically_relative(fs::canonical(source))
-                                       .generic_u8string()))
+        if (fs::is_symlink(input) && !update(v + ".target", to))
             return 1;
     }
-    return 0;
+    return update("digests", digests) ? 0 : 1;
 }
 
 // embedsrc-gen check <variable> <input>: before the tool reads an input,
@@ -500,7 +528,7 @@ int embed(int argc, char **argv)
                     ": use only letters, digits and underscores");
     if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
         return 1;
-    std::string v = c_name(object, o.ns), own = own_name(o.id, v, argv[3]);
+    std::string v = c_name(object, o.ns);
     if (v == "bundle" || v == "BUNDLE")
         return fail("\"" + v + "\" is the name of the header every bundle includes, or of its "
                     "guard: choose another name");
@@ -509,6 +537,7 @@ int embed(int argc, char **argv)
         return 1;
     if (!slurp(input, bytes))
         return fail("cannot read \"" + input.string() + "\"");
+    std::string own = own_name(v, shape(hash(bytes), o.runtime, o.attrs));
     if (!update(header, header_text(v, object, bytes.size(), ns, o.runtime, own)))
         return 1;
     std::string inc = spelling(source, header);
@@ -821,9 +850,8 @@ int bundle(int argc, char **argv)
              header = fs::u8path(argv[5]);
     if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
         return 1;
-    // The C names, as for embed; the files' own names are the bundle's
-    // with their ids.
-    std::string name = c_name(object, o.ns), own = own_name(o.id, name, argv[3]);
+    // The C names, as for embed.
+    std::string name = c_name(object, o.ns);
     if (!identifier("x" + name) || name == "bundle" || name == "BUNDLE")
         return fail("bundle " + name + ": the name must be letters, digits and underscores, "
                     "and not that of the header every bundle includes or its guard");
@@ -848,13 +876,10 @@ int bundle(int argc, char **argv)
             return 0;
     }
 
-    fs::path inc = header.parent_path();
-    if (inc.filename() != "embedsrc")
-        inc /= "embedsrc";
-    if (!update(header, bundle_header(name, object, ns, own)) || !shared(inc))
-        return 1;
-
-    std::string n = "v_mpg_" + name, index, meta, bytes;
+    // The bundle's own name is made of what its source defines, known once
+    // the source is written: its header comes after it.
+    std::string n = "v_mpg_" + name, index, meta, bytes, own;
+    std::string what = o.attrs + '\n';
     std::string path = spelling(source, header);
     bool ok = replace(source, [&](FILE *f) {
         if (fprintf(f, "/* Bundle %s, made by embedsrc. */\n%s#define EMBEDSRC_NO_CXX\n"
@@ -866,7 +891,17 @@ int bundle(int argc, char **argv)
             const entry &e = files[i];
             if (!slurp(e.path, bytes))
                 return fail("bundle " + name + ": cannot read \"" + e.path.string() + "\""), false;
-            std::string d = "d" + std::to_string(i), o_d = own + "_" + e.id;
+            // What a server sends with the file, besides its bytes.
+            std::string served = e.name + '\n' + content_type(e.name, o.types) + '\n' +
+                                 (o.compress ? std::to_string(o.min_size) + ' ' +
+                                                   std::to_string(o.min_saving)
+                                             : "");
+            // The own name of a file compiled on its own, as the step that
+            // writes the headers makes it; its metadata's, of both.
+            std::string d = "d" + std::to_string(i), digest = hash(bytes),
+                        o_d = own_name(name + "_" + e.id, shape(digest, false, o.attrs)),
+                        o_m = own_name(name + "_" + e.id + "_meta", o_d + '\n' + served);
+            what += (e.id.empty() ? digest + '\n' + served : o_d + '\n' + o_m) + '\n';
             if (!e.id.empty()) {
                 d = n + "_" + e.id;
                 if (fprintf(f, "extern const unsigned char %s[] EMBEDSRC_AS(\"%s\");\n",
@@ -884,10 +919,10 @@ int bundle(int argc, char **argv)
                 done = write_meta(f, "static ", mi, "z" + std::to_string(i), e.name, bytes, o);
             } else {
                 mi = d + "_meta";
-                done = fprintf(f, "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s_meta\");\n",
-                               mi.c_str(), o_d.c_str()) > 0 &&
+                done = fprintf(f, "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s\");\n",
+                               mi.c_str(), o_m.c_str()) > 0 &&
                        replace_meta(source.parent_path() / (name + "_" + e.id + ".meta.inc"),
-                                    mi, o_d + "_meta", e.name, bytes, o);
+                                    mi, o_m, e.name, bytes, o);
             }
             if (!done)
                 return false;
@@ -897,6 +932,7 @@ int bundle(int argc, char **argv)
         }
         std::string count = std::to_string(files.size()),
                     all = std::to_string(files.size() + 1);
+        own = own_name(name, what);
         std::vector<alias> names = {
             {"const struct embedsrc_file embedsrc_c_files[" + all + "]", n + "_files", own + "_files"},
             {"const struct embedsrc_meta *const embedsrc_c_meta[" + all + "]", n + "_meta",
@@ -929,6 +965,10 @@ int bundle(int argc, char **argv)
                        count.c_str(), n.c_str(), count.c_str(), n.c_str(), n.c_str(),
                        aliases(names).c_str()) > 0;
     });
+    fs::path inc = header.parent_path();
+    if (inc.filename() != "embedsrc")
+        inc /= "embedsrc";
+    ok = ok && update(header, bundle_header(name, object, ns, own)) && shared(inc);
     // The manifest last: a run that failed before it is done again.
     return ok && (o.files.empty() ? update(stamp, m) : true) ? 0 : 1;
 }
