@@ -763,13 +763,19 @@ function(_embedsrc_file variable input label ns runtime bundled)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
-  add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
+  # The tool's output replaces the data only where it differs, so that a
+  # file touched but not changed (a checkout, a restored cache) compiles
+  # nothing; the step's own output is a stamp.
+  set(inc "${e_dir}${e_sub}/${variable}.inc")
+  add_custom_command(OUTPUT "${inc}.stamp"
+    BYPRODUCTS "${inc}"
     COMMAND "${e_gen}" check "${variable}" "${dep}"
-    COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
+    COMMAND "${e_tool}" "${variable}" "${dep}" "${inc}.new"
+    COMMAND "${e_gen}" keep "${inc}.new" "${inc}" "${inc}.stamp"
     DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
     COMMENT "Embedding ${shown} as v_mpg_${variable}"
     VERBATIM)
-  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
+  target_sources("${e_host}" PRIVATE "${inc}.stamp")
 
   # For the step that writes the host's headers, and where a link leads:
   # the input last, as it may hold a tab, and a line feed written "\n", as

@@ -514,6 +514,30 @@ int check(const std::string &v, const fs::path &input)
     return readable(v, input) ? 0 : 1;
 }
 
+// embedsrc-gen keep <made> <output> <stamp>: made, which the tool just
+// wrote, takes output's name, or is removed when output holds the same
+// bytes, so that what includes output compiles again only when it
+// changes; then stamp is written, the step's output for make and Ninja.
+int keep(const fs::path &made, const fs::path &out, const fs::path &stamp)
+{
+    std::string now, old;
+    std::error_code ec;
+    if (!slurp(made, now))
+        return fail("cannot read " + made.string());
+    if (slurp(out, old) && old == now)
+        fs::remove(made, ec);
+    else
+        fs::rename(made, out, ec);
+    if (ec) {
+        fs::remove(made, ec);
+        return fail("cannot write " + out.string());
+    }
+    FILE *f = fopen(stamp.string().c_str(), "wb");
+    if (!f || fclose(f) != 0)
+        return fail("cannot write " + stamp.string());
+    return 0;
+}
+
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
 // data of one file and its header, for Meson. With --namespace the C names
 // are those of <ns>_<variable>, as the CMake helper makes them.
@@ -982,6 +1006,8 @@ int gen(int argc, char **argv)
         return headers(argv[2], fs::u8path(argv[3]));
     if (cmd == "check" && argc == 4)
         return check(argv[2], fs::u8path(argv[3]));
+    if (cmd == "keep" && argc == 5)
+        return keep(fs::u8path(argv[2]), fs::u8path(argv[3]), fs::u8path(argv[4]));
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
     if (cmd == "bundle" && argc >= 6)
@@ -990,6 +1016,7 @@ int gen(int argc, char **argv)
         return shared(fs::u8path(argv[2])) ? 0 : 1;
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
                     "       embedsrc-gen check <variable> <input>\n"
+                    "       embedsrc-gen keep <made> <output> <stamp>\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
                     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
                     "       embedsrc-gen shared <folder>\n");
