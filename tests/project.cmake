@@ -64,20 +64,22 @@ if(READELF)
   endif()
 endif()
 
-# The same size: the data is embedded again, but the header stays as it
-# was and no source that includes it is compiled again; the build after
-# that does nothing.
+# The same size: the data is embedded again, and the header changes in
+# its own names alone, which are made of the bytes, so the sources that
+# include it compile again; the build after that does nothing.
 set(header "${b}/embedsrc_embed/assets/include/embedsrc/sized.h")
-mtime("${header}" before)
+file(READ "${header}" before)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
 file(WRITE "${src}/sized.bin" "twenty-one other byte")
 build()
-if(NOT out MATCHES "Embedding sized.bin" OR out MATCHES "app\\.c|assets\\.c")
+if(NOT out MATCHES "Embedding sized.bin" OR NOT out MATCHES "app\\.c")
   message(FATAL_ERROR "a same-size change rebuilt the wrong things:\n${out}")
 endif()
-mtime("${header}" after)
-if(NOT before EQUAL after)
-  message(FATAL_ERROR "a same-size change rewrote the header")
+file(READ "${header}" after)
+string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" a "${before}")
+string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" b_ "${after}")
+if(before STREQUAL after OR NOT a STREQUAL b_)
+  message(FATAL_ERROR "a same-size change changed the header other than in its own names:\n${after}")
 endif()
 check()
 build()
@@ -110,13 +112,15 @@ run("${CMAKE_COMMAND}" --build "${WORK}/downstream")
 run("${WORK}/downstream/use" "${src}/sized.bin" "${src}/page.bin")
 
 # A second checkout in another folder: every file the helper wrote is the
-# same, byte for byte.
+# same, byte for byte, but the record of the inputs' times.
 file(COPY "${src}" DESTINATION "${WORK}/b/elsewhere")
 set(b2 "${WORK}/b/elsewhere/build")
 configure("${WORK}/b/elsewhere/project" "${b2}")
 run("${CMAKE_COMMAND}" --build "${b2}" --parallel 8)
 file(GLOB_RECURSE written RELATIVE "${b}" "${b}/embedsrc_embed/*" "${b}/gen/embedsrc_embed/*")
 file(GLOB_RECURSE written2 RELATIVE "${b2}" "${b2}/embedsrc_embed/*" "${b2}/gen/embedsrc_embed/*")
+list(FILTER written EXCLUDE REGEX "/digests$")
+list(FILTER written2 EXCLUDE REGEX "/digests$")
 if(NOT written STREQUAL written2 OR NOT written)
   message(FATAL_ERROR "the checkouts' generated files differ:\n${written}\n${written2}")
 endif()
