@@ -559,6 +559,9 @@ extern "C" {
 #if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
 /* The data is defined under the embedding's own name, EMBEDSRC_ID, which
    the header's declarations bind to, and the C names are its aliases. */
+#define EMBEDSRC_ID_ONLY
+#include EMBEDSRC_HEADER
+#undef EMBEDSRC_ID_ONLY
 #define EMBEDSRC_AS(name) __asm__(name)
 extern const unsigned char EMBEDSRC_NAME[] __asm__(EMBEDSRC_ID) EMBEDSRC_ATTRS;
 extern const int EMBEDSRC_LENGTH __asm__(EMBEDSRC_ID "_length");
@@ -696,7 +699,7 @@ endfunction()
 # object as the call gives it, or "-" for none; runtime defines the size
 # beside the data; bundled, for a bundle's file, compiles its metadata
 # with it. The step that writes the headers makes the embedding's own name
-# from its bytes, and writes it for the data into <variable>.id.
+# from its bytes, and the data reads it from the header.
 function(_embedsrc_file variable input label ns runtime bundled)
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
@@ -704,7 +707,6 @@ function(_embedsrc_file variable input label ns runtime bundled)
   set(decl "#define EMBEDSRC_NAME v_mpg_${variable}
 #define EMBEDSRC_LENGTH v_mpg_${variable}_length
 #define EMBEDSRC_C \"v_mpg_${variable}\"
-#include \"${variable}.id\"
 #define EMBEDSRC_ATTRS")
   if(attrs)
     string(APPEND decl " __attribute__((${attrs}))")
@@ -765,17 +767,26 @@ function(_embedsrc_file variable input label ns runtime bundled)
   endif()
   # The tool's output replaces the data only where it differs, so that a
   # file touched but not changed (a checkout, a restored cache) compiles
-  # nothing; the step's own output is a stamp.
-  set(inc "${e_dir}${e_sub}/${variable}.inc")
-  add_custom_command(OUTPUT "${inc}.stamp"
-    BYPRODUCTS "${inc}"
+  # nothing: Ninja then keeps the step done (restat), make through a stamp.
+  # Names relative to the folder keep the command short, which Ninja
+  # hashes at every build.
+  set(out "${variable}.inc")
+  set(keep "${variable}.inc.new" "${variable}.inc")
+  set(made "")
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    set(out "${variable}.inc.stamp")
+    list(APPEND keep "${out}")
+    set(made BYPRODUCTS "${e_dir}${e_sub}/${variable}.inc")
+  endif()
+  add_custom_command(OUTPUT "${e_dir}${e_sub}/${out}" ${made}
     COMMAND "${e_gen}" check "${variable}" "${dep}"
-    COMMAND "${e_tool}" "${variable}" "${dep}" "${inc}.new"
-    COMMAND "${e_gen}" keep "${inc}.new" "${inc}" "${inc}.stamp"
+    COMMAND "${e_tool}" "${variable}" "${dep}" "${variable}.inc.new"
+    COMMAND "${e_gen}" keep ${keep}
     DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
+    WORKING_DIRECTORY "${e_dir}${e_sub}"
     COMMENT "Embedding ${shown} as v_mpg_${variable}"
     VERBATIM)
-  target_sources("${e_host}" PRIVATE "${inc}.stamp")
+  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${out}")
 
   # For the step that writes the host's headers, and where a link leads:
   # the input last, as it may hold a tab, and a line feed written "\n", as
@@ -1130,8 +1141,6 @@ function(_embedsrc_sizes)
     # The variables: each line up to its first tab.
     string(REGEX REPLACE "\t[^\n]*\n" ";" headers "${sizes}")
     list(REMOVE_ITEM headers "")
-    list(TRANSFORM headers PREPEND "${dir}${sub}/" OUTPUT_VARIABLE ids)
-    list(TRANSFORM ids APPEND ".id")
     list(TRANSFORM headers PREPEND "${dir}${sub}/include/embedsrc/")
     list(TRANSFORM headers APPEND ".h")
     file(CONFIGURE OUTPUT "${dir}/sizes.list" CONTENT "@sizes@" @ONLY)
@@ -1146,7 +1155,7 @@ function(_embedsrc_sizes)
     # switching to a built one redoes nothing.
     _embedsrc_plain("${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/source" source)
     add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp" ${always}
-      BYPRODUCTS ${headers} ${ids} "${dir}${sub}/digests" ${stamps}
+      BYPRODUCTS ${headers} "${dir}${sub}/digests" ${stamps}
       COMMAND "${gen}" headers "${dir}/sizes.list" "${source}"
       COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
       DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}

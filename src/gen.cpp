@@ -281,12 +281,14 @@ std::string aliases(const std::vector<alias> &what)
 // size is a constant defined beside the data, and the text is the same
 // whatever the size; otherwise the size is a constant here, and the text
 // changes only with it. ns is the namespace of the C++ object named
-// object, or empty for none.
+// object, or empty for none. The data, which must take the own name
+// before it reads the declarations, includes it once for the name alone.
 std::string header_text(const std::string &v, const std::string &object, unsigned long long size,
                         const std::string &ns, bool runtime, const std::string &own)
 {
     std::string t = "/* v_mpg_" + v + ", made by embedsrc. */\n";
-    t += "#ifndef EMBEDSRC_" + v + "_H\n#define EMBEDSRC_" + v + "_H\n";
+    t += "#ifdef EMBEDSRC_ID_ONLY\n#define EMBEDSRC_ID \"" + own + "\"\n";
+    t += "#elif !defined(EMBEDSRC_" + v + "_H)\n#define EMBEDSRC_" + v + "_H\n";
     if (runtime)
         t += "#include <stddef.h>\n";
     else
@@ -435,8 +437,7 @@ std::string unescape(std::string line)
 // (empty for embedsrc, "-" for no C++ object), 1 for a runtime size, the
 // attributes of its arrays, and the input relative to the source folder,
 // separated by tabs (the input last, so that it may hold tabs), and a line
-// feed in it written "\\n". Beside each header, <variable>.id defines
-// EMBEDSRC_ID, the own name, for the data; beside each header of a link,
+// feed in it written "\\n". Beside each header of a link,
 // <variable>.target says where it leads. The digests of the inputs are
 // kept in digests, with the size, time and file that each was made from,
 // so that a run reads only the inputs that changed.
@@ -495,8 +496,7 @@ int headers(const char *list, const fs::path &source)
         std::string own = own_name(v, shape(digest, runtime, attrs));
         if ((asked != "-" && !cxx_namespace(object, asked, ns)) ||
             !update("include/embedsrc/" + v + ".h",
-                    header_text(v, object, size, ns, runtime, own)) ||
-            !update(v + ".id", "#define EMBEDSRC_ID \"" + own + "\"\n"))
+                    header_text(v, object, size, ns, runtime, own)))
             return 1;
         // make and Ninja see a symbolic link by its file's time, so a link
         // pointed at an older file would change nothing: where it leads is
@@ -514,11 +514,11 @@ int check(const std::string &v, const fs::path &input)
     return readable(v, input) ? 0 : 1;
 }
 
-// embedsrc-gen keep <made> <output> <stamp>: made, which the tool just
+// embedsrc-gen keep <made> <output> [<stamp>]: made, which the tool just
 // wrote, takes output's name, or is removed when output holds the same
 // bytes, so that what includes output compiles again only when it
-// changes; then stamp is written, the step's output for make and Ninja.
-int keep(const fs::path &made, const fs::path &out, const fs::path &stamp)
+// changes; then stamp, if given, is written, the step's output for make.
+int keep(const fs::path &made, const fs::path &out, const char *stamp)
 {
     std::string now, old;
     std::error_code ec;
@@ -532,9 +532,9 @@ int keep(const fs::path &made, const fs::path &out, const fs::path &stamp)
         fs::remove(made, ec);
         return fail("cannot write " + out.string());
     }
-    FILE *f = fopen(stamp.string().c_str(), "wb");
-    if (!f || fclose(f) != 0)
-        return fail("cannot write " + stamp.string());
+    FILE *f = stamp ? fopen(stamp, "wb") : nullptr;
+    if (stamp && (!f || fclose(f) != 0))
+        return fail(std::string("cannot write ") + stamp);
     return 0;
 }
 
@@ -1006,8 +1006,8 @@ int gen(int argc, char **argv)
         return headers(argv[2], fs::u8path(argv[3]));
     if (cmd == "check" && argc == 4)
         return check(argv[2], fs::u8path(argv[3]));
-    if (cmd == "keep" && argc == 5)
-        return keep(fs::u8path(argv[2]), fs::u8path(argv[3]), fs::u8path(argv[4]));
+    if (cmd == "keep" && (argc == 4 || argc == 5))
+        return keep(fs::u8path(argv[2]), fs::u8path(argv[3]), argc == 5 ? argv[4] : nullptr);
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
     if (cmd == "bundle" && argc >= 6)
@@ -1016,7 +1016,7 @@ int gen(int argc, char **argv)
         return shared(fs::u8path(argv[2])) ? 0 : 1;
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
                     "       embedsrc-gen check <variable> <input>\n"
-                    "       embedsrc-gen keep <made> <output> <stamp>\n"
+                    "       embedsrc-gen keep <made> <output> [<stamp>]\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
                     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
                     "       embedsrc-gen shared <folder>\n");
