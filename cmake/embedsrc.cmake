@@ -219,16 +219,21 @@ function(_embedsrc_target fn target out)
 endfunction()
 
 # A name a call takes on a target for file, as the C name cname: a C
-# identifier, not "bundle" or "BUNDLE" (the header and guard of every
-# bundle's shared header), and not already embedded there.
+# identifier, not "bundle" or "http" in any letter case (whose headers and
+# guards come with every bundle, and meet on a file system that ignores
+# case), and not already embedded there.
 function(_embedsrc_take fn target name cname file)
   if(NOT name MATCHES "^[A-Za-z0-9_]+$")
     message(FATAL_ERROR "${fn}: \"${name}\" cannot name v_mpg_${name}: "
       "use only letters, digits and underscores")
   endif()
-  if(cname MATCHES "^(bundle|BUNDLE)$")
+  string(TOLOWER "${cname}" low)
+  if(low STREQUAL "bundle")
     message(FATAL_ERROR "${fn}: \"${cname}\" is the name of the header every bundle includes, "
       "or of its guard: choose another name")
+  elseif(low STREQUAL "http")
+    message(FATAL_ERROR "${fn}: \"${cname}\" is the name of the responder's header, "
+      "embedsrc/http.h, which comes with every bundle, or of its guard: choose another name")
   endif()
   get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${cname}" SET)
   if(taken)
@@ -341,20 +346,28 @@ function(_embedsrc_edits a b out)
 endfunction()
 
 # The keyword of keys that word stands for, into out, or "": a keyword in
-# another case, or, in capitals, within two edits of one.
+# another case, or within two edits of one in capitals, or within one in
+# any case for a word of four letters or more (exlude, Excludes), which
+# few values are.
 function(_embedsrc_typo word keys out)
   string(TOUPPER "${word}" up)
+  string(LENGTH "${word}" m)
   set(near "")
+  set(most 0)
+  if(word MATCHES "^[A-Z_]+$")
+    set(most 2)
+  elseif(m GREATER 3 AND word MATCHES "^[A-Za-z_]+$")
+    set(most 1)
+  endif()
   if(up IN_LIST keys)
     set(near "${up}")
-  elseif(word MATCHES "^[A-Z_]+$")
-    string(LENGTH "${word}" m)
+  elseif(most)
     foreach(k IN LISTS keys)
       string(LENGTH "${k}" n)
       math(EXPR gap "${m} - ${n}")
       if(gap GREATER -3 AND gap LESS 3)
-        _embedsrc_edits("${word}" "${k}" d)
-        if(d LESS_EQUAL 2)
+        _embedsrc_edits("${up}" "${k}" d)
+        if(d LESS_EQUAL most)
           set(near "${k}")
           break()
         endif()
@@ -367,7 +380,10 @@ endfunction()
 # The keywords and the count of arguments: the caller's error for anything
 # else. cmake_parse_arguments takes a misspelt keyword after a keyword for
 # a value, so a value of the caller's (arg_<key> for each of keys) that is
-# spelt as a keyword or an option, or nearly, is refused too.
+# spelt as a keyword or an option, or nearly, is refused too; one of
+# DEPENDS only at the end of the configure, and only if it is neither a
+# target nor a file then (see _embedsrc_made), as a target may be named
+# like a keyword.
 function(_embedsrc_args fn what need argc unparsed missing keys options)
   set(all ${keys} ${options})
   if(argc LESS need)
@@ -385,10 +401,10 @@ function(_embedsrc_args fn what need argc unparsed missing keys options)
   foreach(key IN LISTS missing)
     message(FATAL_ERROR "${fn}: ${key} needs a value for ${what}")
   endforeach()
+  list(REMOVE_ITEM keys DEPENDS)
   foreach(key IN LISTS keys)
     foreach(value IN LISTS arg_${key})
-      string(TOUPPER "${value}" up)
-      if(value MATCHES "^[A-Za-z_]+$" AND (up IN_LIST all OR value STREQUAL up))
+      if(value MATCHES "^[A-Za-z_]+$")
         _embedsrc_typo("${value}" "${all}" near)
         if(near)
           message(FATAL_ERROR "${fn}: \"${value}\", a value of ${key} for ${what}, is "
@@ -403,8 +419,9 @@ endfunction()
 # The DEPENDS of a call (arg_DEPENDS) that are neither targets nor files
 # yet, for the check at the end of the configure, when every target is
 # known: a name that nothing makes would stop only the build, with make's
-# or Ninja's message.
-function(_embedsrc_depends fn what)
+# or Ninja's message. keys are the call's keywords, for a name that is
+# spelt like one.
+function(_embedsrc_depends fn what keys)
   foreach(d IN LISTS arg_DEPENDS)
     get_filename_component(path "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     if(TARGET "${d}" OR d MATCHES "[$]<" OR EXISTS "${path}")
@@ -418,19 +435,21 @@ function(_embedsrc_depends fn what)
     math(EXPR n "${n} + 1")
     set_property(GLOBAL PROPERTY _embedsrc_depends ${n})
     set_property(GLOBAL PROPERTY "_embedsrc_depends_${n}" "${fn}" "${what}"
-                 "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "${d}")
+                 "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "${d}" ${keys})
   endforeach()
 endfunction()
 
 # At the end of the configure: each DEPENDS kept is a target, one
 # imported where its call is, or a file that exists or that a rule
 # makes, in the source or build folder of its call. A file under the build
-# folder may also be one that file(GENERATE) writes, known only later.
+# folder may also be one that file(GENERATE) writes, known only later. One
+# that is none and is spelt like a keyword is a misspelt keyword.
 function(_embedsrc_made)
   get_property(n GLOBAL PROPERTY _embedsrc_depends)
   foreach(i RANGE 1 ${n})
     get_property(entry GLOBAL PROPERTY "_embedsrc_depends_${i}")
     list(POP_FRONT entry fn what src bin d)
+    set(keys "${entry}")
     get_directory_property(imported DIRECTORY "${src}" IMPORTED_TARGETS)
     if(TARGET "${d}" OR d IN_LIST imported)
       continue()
@@ -445,7 +464,14 @@ function(_embedsrc_made)
     endforeach()
     cmake_path(IS_ABSOLUTE d absolute)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${d}" NORMALIZE below)
-    if(NOT made AND NOT (absolute AND below))
+    if(made OR (absolute AND below))
+      continue()
+    endif()
+    _embedsrc_typo("${d}" "${keys}" near)
+    if(near)
+      message(FATAL_ERROR "${fn}: \"${d}\", a value of DEPENDS for ${what}, in ${src}, is "
+        "neither a target nor a file, and is spelt like a keyword: did you mean ${near}?")
+    else()
       message(FATAL_ERROR "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a "
         "target nor a file that exists or that a rule of the build makes: name the "
         "target, or the file a custom command makes")
@@ -749,17 +775,17 @@ function(_embedsrc_file variable input label ns runtime bundled)
     get_filename_component(dep "${to}" ABSOLUTE BASE_DIR "${from}")
   endif()
   # make and Ninja follow a symbolic link to its file's time, so a link
-  # pointed at another file, older than the data, would change nothing.
-  # The step that writes the headers runs at every build where there are
-  # links, and writes where each leads into a stamp, which changes only
-  # when the link does.
+  # pointed at another file, older than the data, would change nothing,
+  # and so would a link to a folder on the way to it. The step that writes
+  # the headers runs at every build where there are links, and writes where
+  # each input leads into a stamp, which changes only when a link does.
   set(stamp "")
   file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
-  if(IS_SYMLINK "${input}")
+  file(REAL_PATH "${input}" to)
+  file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
+  file(RELATIVE_PATH to "${from}" "${to}")
+  if(NOT to STREQUAL rel OR IS_SYMLINK "${input}")
     set(stamp "${e_dir}${e_sub}/${variable}.target")
-    file(REAL_PATH "${input}" to)
-    file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
-    file(RELATIVE_PATH to "${from}" "${to}")
     foreach(d IN LISTS e_dirs)
       file(CONFIGURE OUTPUT "${d}/${variable}.target" CONTENT "@to@" @ONLY)
     endforeach()
@@ -807,9 +833,10 @@ function(embedsrc_embed)
   # Looked into only for a call that is wrong or has keywords, as
   # thousands of calls have neither.
   if(NOT ARGC EQUAL 3)
+    set(keys DEPENDS ALIGN SECTION NAMESPACE)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
-    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
+                   "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" RUNTIME_SIZE)
+    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}" "${keys};RUNTIME_SIZE")
   endif()
   # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
   # so that two namespaces keep apart in C and in the link too.
@@ -862,9 +889,11 @@ endfunction()
 # apart as "//L" and "//R" while the list is split, as "//" is in no path
 # the glob returns. The configure stops on either name, naming it under
 # the caller's arg_DIRECTORY. The glob keeps "\" only when it is not asked
-# for relative names.
+# for relative names. The glob that the build runs again is recorded only
+# once every name is one its script can carry: a quote, "\" or "${" would
+# break the script, and so every build, even once the file is renamed.
 function(_embedsrc_glob bundle folder patterns out)
-  file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+  file(GLOB_RECURSE found LIST_DIRECTORIES false ${patterns})
   string(REPLACE "[" "//L" found "${found}")
   string(REPLACE "]" "//R" found "${found}")
   string(LENGTH "${folder}/" skip)
@@ -879,6 +908,11 @@ function(_embedsrc_glob bundle folder patterns out)
         break()
       endif()
       string(SUBSTRING "${piece}" ${skip} -1 whole)
+      if(whole MATCHES "[\"\\]|[$](ENV|CACHE)?[{]")
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold "
+          "\"${arg_DIRECTORY}/${whole}\": the build's check of the folder cannot carry a file "
+          "name with a quote, \"\\\", \"\${\", \"\$ENV{\" or \"\$CACHE{\"; rename it")
+      endif()
       if(whole MATCHES "[][]")
         string(REGEX REPLACE "[^[]" "" open "${whole}")
         string(REGEX REPLACE "[^]]" "" shut "${whole}")
@@ -899,6 +933,7 @@ function(_embedsrc_glob bundle folder patterns out)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold \"${arg_DIRECTORY}/${whole}\": "
       "a CMake list cannot carry a file name with \";\"; rename it")
   endif()
+  file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
   list(REMOVE_DUPLICATES names)
   list(SORT names)
   set(${out} "${names}" PARENT_SCOPE)
@@ -938,11 +973,11 @@ function(embedsrc_bundle)
   cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS"
     "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING"
     "GLOB;EXCLUDE;DEPENDS;TYPES")
+  set(keys DIRECTORY GLOB EXCLUDE PREFIX DEPENDS ALIGN SECTION NAMESPACE COMPRESS_MIN_SIZE
+           COMPRESS_MIN_SAVING TYPES)
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                 "${arg_KEYWORDS_MISSING_VALUES}"
-                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES"
-                 COMPRESS)
-  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
+                 "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" COMPRESS)
+  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}" "${keys};COMPRESS")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
@@ -1060,13 +1095,6 @@ function(embedsrc_bundle)
       set(path "${folder}/${n}")
       set(label "${arg_DIRECTORY}/${n}")
       _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}" FALSE)
-      # The script with which the build reads the folder again breaks on a
-      # quote and expands "${", "$ENV{" and "$CACHE{".
-      if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
-        message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
-          "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
-          "\"\$ENV{\" or \"\$CACHE{\"; rename it")
-      endif()
       # Files and symbolic links to them; links to folders are not followed.
       _embedsrc_kind("${path}" kind size)
       if(kind STREQUAL "a folder")

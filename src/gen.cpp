@@ -171,9 +171,10 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
                    false;
         return true;
     }
-    // Inside embedsrc these would hide the namespace or the C structs of
-    // bundle.h from the headers of bundles.
-    bool own = name == "bundle" || name == "embedsrc_file" || name == "embedsrc_meta";
+    // Inside embedsrc these would hide the namespaces or the C structs of
+    // bundle.h and http.h from the headers of bundles.
+    bool own = name == "bundle" || name == "http" || name == "embedsrc_file" ||
+               name == "embedsrc_meta";
     if (own && (asked.empty() || asked == "embedsrc" || asked.compare(0, 10, "embedsrc::") == 0))
         return fail("an object embedsrc::" + name + " would hide embedsrc's own " + name +
                     ": choose another name or a namespace"),
@@ -194,10 +195,29 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
             break;
         at = end + 2;
     }
-    if (asked == "embedsrc::bundle" || asked.compare(0, 18, "embedsrc::bundle::") == 0)
-        return fail("namespace " + asked + " for v_mpg_" + name + " is embedsrc's own"), false;
+    for (std::string own : {"embedsrc::bundle", "embedsrc::http"})
+        if (asked == own || asked.compare(0, own.size() + 2, own + "::") == 0)
+            return fail("namespace " + asked + " for v_mpg_" + name + " is embedsrc's own"),
+                   false;
     ns = asked;
     return true;
+}
+
+// Why the C name v cannot be embedded, or "": its header or guard, in some
+// letter case, would be that of bundle.h or http.h, which come with every
+// bundle.
+std::string shared_name(const std::string &v)
+{
+    std::string low = v;
+    for (char &c : low)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (low == "bundle")
+        return "\"" + v + "\" is the name of the header every bundle includes, or of its "
+               "guard: choose another name";
+    if (low == "http")
+        return "\"" + v + "\" is the name of the responder's header, embedsrc/http.h, which "
+               "comes with every bundle, or of its guard: choose another name";
+    return "";
 }
 
 // The C name of what is embedded as v under the namespace asked for: that
@@ -470,7 +490,7 @@ int headers(const char *list, const fs::path &source)
         std::string object = v;
         if (asked != "-" && !asked.empty())
             object.erase(0, c_name("", asked).size());
-        fs::path input = source / fs::u8path(line.substr(t[3] + 1));
+        fs::path rel = fs::u8path(line.substr(t[3] + 1)), input = source / rel;
         if (!readable(v, input))
             return 1;
         std::string ns, bytes;
@@ -499,9 +519,10 @@ int headers(const char *list, const fs::path &source)
                     header_text(v, object, size, ns, runtime, own)))
             return 1;
         // make and Ninja see a symbolic link by its file's time, so a link
-        // pointed at an older file would change nothing: where it leads is
-        // kept in a stamp that the embedding waits for.
-        if (fs::is_symlink(input) && !update(v + ".target", to))
+        // pointed at an older file, or a link to a folder on the way to it,
+        // would change nothing: where it leads is kept in a stamp that the
+        // embedding waits for.
+        if (to != rel.lexically_normal().generic_u8string() && !update(v + ".target", to))
             return 1;
     }
     return update("digests", digests) ? 0 : 1;
@@ -550,12 +571,13 @@ int embed(int argc, char **argv)
     if (!identifier("x" + object))
         return fail("\"" + object + "\" cannot name v_mpg_" + object +
                     ": use only letters, digits and underscores");
-    if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
+    if (!parse(argc, argv, 6, o))
         return 1;
     std::string v = c_name(object, o.ns);
-    if (v == "bundle" || v == "BUNDLE")
-        return fail("\"" + v + "\" is the name of the header every bundle includes, or of its "
-                    "guard: choose another name");
+    if (!shared_name(v).empty())
+        return fail(shared_name(v));
+    if (!cxx_namespace(object, o.ns, ns))
+        return 1;
     std::string bytes;
     if (!readable(v, input))
         return 1;
@@ -872,13 +894,16 @@ int bundle(int argc, char **argv)
     std::string object = argv[2], ns;
     fs::path folder = fs::u8path(argv[3]), source = fs::u8path(argv[4]),
              header = fs::u8path(argv[5]);
-    if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
+    if (!parse(argc, argv, 6, o))
         return 1;
     // The C names, as for embed.
     std::string name = c_name(object, o.ns);
-    if (!identifier("x" + name) || name == "bundle" || name == "BUNDLE")
-        return fail("bundle " + name + ": the name must be letters, digits and underscores, "
-                    "and not that of the header every bundle includes or its guard");
+    if (!identifier("x" + name))
+        return fail("bundle " + name + ": the name must be letters, digits and underscores");
+    if (!shared_name(name).empty())
+        return fail("bundle " + shared_name(name));
+    if (!cxx_namespace(object, o.ns, ns))
+        return 1;
     tag = name;
     std::vector<entry> files;
     if (!(o.files.empty() ? scan(name, folder, o, files) : listed(name, o.files, folder, files)))

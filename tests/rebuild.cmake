@@ -40,8 +40,10 @@ foreach(first OFF ON)
 endforeach()
 
 # An embedded link and a bundle's link, each pointed at another file,
-# older than the data, and back: make and Ninja see the file's time, not
-# the link's, and the program must still get the new bytes.
+# older than the data, and back, and a link to a folder that holds an
+# embedded file and a bundle's, pointed at another folder whose files are
+# older and of the same sizes: make and Ninja see the file's time, not the
+# link's, and the program must still get the new bytes.
 set(l "${WORK}/links")
 file(WRITE "${l}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
 project(links LANGUAGES C)
@@ -49,35 +51,45 @@ add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
 add_executable(app main.c)
 embedsrc_embed(app data data.bin)
 embedsrc_bundle(app site DIRECTORY site)
+embedsrc_embed(app folder dir/logo.bin)
+embedsrc_bundle(app tree DIRECTORY dir)
 ")
 file(WRITE "${l}/main.c" [[
 #include <stdio.h>
 #include "embedsrc/data.h"
+#include "embedsrc/folder.h"
 #include "embedsrc/site.h"
+#include "embedsrc/tree.h"
 int main(void)
 {
-    return printf("%s %s", (const char *)v_mpg_data,
-                  (const char *)v_mpg_site_find("link.txt")->data) < 0;
+    return printf("%s %s %s %s", (const char *)v_mpg_data,
+                  (const char *)v_mpg_site_find("link.txt")->data, (const char *)v_mpg_folder,
+                  (const char *)v_mpg_tree_find("logo.bin")->data) < 0;
 }
 ]])
 file(WRITE "${l}/old.txt" "old")
 execute_process(COMMAND touch -d 2001-01-01 "${l}/old.txt")
 file(WRITE "${l}/new.txt" "new, longer")
 file(MAKE_DIRECTORY "${l}/site")
+foreach(v old new)
+  file(WRITE "${l}/v_${v}/logo.bin" "${v} logo")
+endforeach()
+execute_process(COMMAND touch -d 2001-01-01 "${l}/v_old/logo.bin")
 function(point to)
-  file(REMOVE "${l}/data.bin" "${l}/site/link.txt")
-  file(CREATE_LINK "${to}" "${l}/data.bin" SYMBOLIC)
-  file(CREATE_LINK "../${to}" "${l}/site/link.txt" SYMBOLIC)
+  file(REMOVE "${l}/data.bin" "${l}/site/link.txt" "${l}/dir")
+  file(CREATE_LINK "${to}.txt" "${l}/data.bin" SYMBOLIC)
+  file(CREATE_LINK "../${to}.txt" "${l}/site/link.txt" SYMBOLIC)
+  file(CREATE_LINK "v_${to}" "${l}/dir" SYMBOLIC)
 endfunction()
-point(new.txt)
+point(new)
 set(b "${WORK}/links.build")
 run("${CMAKE_COMMAND}" -S "${l}" -B "${b}" ${use})
 foreach(to old new old)
-  point(${to}.txt)
+  point(${to})
   run("${CMAKE_COMMAND}" --build "${b}")
   file(READ "${l}/${to}.txt" bytes)
   run("${b}/app")
-  if(NOT out STREQUAL "${bytes} ${bytes}")
+  if(NOT out STREQUAL "${bytes} ${bytes} ${to} logo ${to} logo")
     message(FATAL_ERROR "links pointed at ${to}.txt, and the program printed \"${out}\"")
   endif()
 endforeach()
