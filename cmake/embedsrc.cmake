@@ -443,9 +443,11 @@ endfunction()
 # imported where its call is, or a file that exists or that a rule
 # makes, in the source or build folder of its call. A file under the build
 # folder may also be one that file(GENERATE) writes, known only later. One
-# that is none and is spelt like a keyword is a misspelt keyword.
+# that is none and is spelt like a keyword is a misspelt keyword, said
+# before any other that is none, as the words after it are its values.
 function(_embedsrc_made)
   get_property(n GLOBAL PROPERTY _embedsrc_depends)
+  set(missing "")
   foreach(i RANGE 1 ${n})
     get_property(entry GLOBAL PROPERTY "_embedsrc_depends_${i}")
     list(POP_FRONT entry fn what src bin d)
@@ -471,12 +473,15 @@ function(_embedsrc_made)
     if(near)
       message(FATAL_ERROR "${fn}: \"${d}\", a value of DEPENDS for ${what}, in ${src}, is "
         "neither a target nor a file, and is spelt like a keyword: did you mean ${near}?")
-    else()
-      message(FATAL_ERROR "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a "
-        "target nor a file that exists or that a rule of the build makes: name the "
-        "target, or the file a custom command makes")
+    elseif(NOT missing)
+      set(missing "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a target nor a "
+        "file that exists or that a rule of the build makes: name the target, or the file a "
+        "custom command makes")
     endif()
   endforeach()
+  if(missing)
+    message(FATAL_ERROR ${missing})
+  endif()
 endfunction()
 
 # What the files of a call share, set in the caller from target and
