@@ -39,13 +39,12 @@
 #   and its guard are those of <ns>_<variable>, "::" as "_": NAMESPACE
 #   one::ui makes v_mpg_one_ui_logo and embedsrc/one_ui_logo.h.
 # RUNTIME_SIZE
-#   A header whose text does not change with the file: v_mpg_<variable>_size
-#   is an extern const size_t defined beside the data, the array has no
-#   bound, and the C++ object's size() and span() are not constant. A new
-#   size then recompiles the data alone, not every source that includes
-#   the header; pick it for a file that changes size often and is included
-#   by sources that are slow to compile. Without it, the size is a constant
-#   that constant expressions can use.
+#   v_mpg_<variable>_size is an extern const size_t defined beside the
+#   data, the array has no bound, and the C++ object's size() and span()
+#   are not constant. Without it, the size is a constant that constant
+#   expressions can use. Either way the header changes with the file's
+#   bytes (see "One link, one v_mpg_<name>" below), and the sources that
+#   include it compile again.
 #
 # The tool that runs is EMBEDSRC_HOST_EXECUTABLE when set, otherwise
 # embedsrc::embedsrc: the package's, the one built beside the caller, or in
@@ -110,7 +109,7 @@
 #   which returns a pointer-like result that is nullptr when no entry has
 #   the name, under(folder), the range of the entries in a folder at any
 #   depth, and list(folder), its files and folders. None allocates. size()
-#   is not constant, as the header does not change when files come and go.
+#   is read from the index at run time.
 #   embedsrc/http.h answers HTTP requests from a bundle.
 # ALIGN, SECTION
 #   As for embedsrc_embed, for each file.
@@ -133,10 +132,13 @@
 #   embedsrc_install(assets)
 #
 # One link, one v_mpg_<name>: the header binds each includer to its
-# embedding's own data, under a name no other library has, so a library
-# reads its own bytes whatever is linked or loaded, and two archives that
-# define one name stop the link ("multiple definition"); GCC and Clang on
-# ELF and 64-bit Windows. At the end of the configure, two calls that
+# embedding's own data, under a name made of its bytes (and of what shapes
+# the data), which no library with other bytes has, so a library reads
+# its own bytes whatever is linked or loaded, and two archives that define
+# one name with different bytes stop the link ("multiple definition");
+# GCC and Clang on ELF and 64-bit Windows. The C++ objects have internal
+# linkage, so no library exports them. A file touched with its bytes
+# unchanged compiles nothing. At the end of the configure, two calls that
 # define one symbol or name (derived ones such as logo and logo_length
 # too) on one target, or in one program or shared library as CMake links
 # it, stop it, naming both.
