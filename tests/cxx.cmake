@@ -13,6 +13,7 @@
 
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 need(${CC} ${CXX})
 
@@ -44,12 +45,7 @@ build_and_check()
 # with a new size in the size too, without RUNTIME_SIZE; what includes it
 # compiles again, and the data of every other file does not.
 function(labels_only header before)
-  file(READ "${header}" after)
-  string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" a "${before}")
-  string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" b "${after}")
-  if(before STREQUAL after OR NOT a STREQUAL b)
-    message(FATAL_ERROR "${header} changed other than in its own names:\n${before}\n${after}")
-  endif()
+  renamed("${header}" "${before}")
   if(NOT out MATCHES "check\\.cpp" OR out MATCHES "/logo\\.c\\.o|one_icon\\.c\\.o")
     message(FATAL_ERROR "new bytes did not compile what includes ${header}, or compiled "
       "the data of another file:\n${out}")

@@ -1,8 +1,8 @@
 # Builds tests/project from a clean tree at -j8 with embedsrc installed
 # (MODE=install) or through add_subdirectory (MODE=subdir), runs it, then
 # changes its inputs the ways a project's do and checks what each rebuild
-# does: a same-size change leaves the header and its includers alone, a
-# smaller file reaches the program, a change to the maker's input reaches
+# does: a same-size change renames the header's symbols and compiles its
+# includers, a smaller file reaches the program, a change to the maker's input reaches
 # the data made from it, a stale header does not compile. Installs the
 # project and builds a downstream project against it. Builds a second
 # checkout elsewhere and compares every file the helper wrote. Ends with
@@ -13,6 +13,7 @@
 #         -P project.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(src "${WORK}/a/project")
@@ -75,12 +76,7 @@ build()
 if(NOT out MATCHES "Embedding sized.bin" OR NOT out MATCHES "app\\.c")
   message(FATAL_ERROR "a same-size change rebuilt the wrong things:\n${out}")
 endif()
-file(READ "${header}" after)
-string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" a "${before}")
-string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" b_ "${after}")
-if(before STREQUAL after OR NOT a STREQUAL b_)
-  message(FATAL_ERROR "a same-size change changed the header other than in its own names:\n${after}")
-endif()
+renamed("${header}" "${before}")
 check()
 build()
 if(out MATCHES "Embedding|Building|Linking|Generating")
