@@ -535,17 +535,35 @@ int check(const std::string &v, const fs::path &input)
     return readable(v, input) ? 0 : 1;
 }
 
+// Whether the files at a and b hold the same bytes, read a block at a time:
+// the data of a large file is four times its size.
+bool same(const fs::path &a, const fs::path &b)
+{
+    std::error_code ec, ec2;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec2) || ec || ec2)
+        return false;
+    FILE *f = fopen(a.string().c_str(), "rb"), *g = fopen(b.string().c_str(), "rb");
+    bool eq = f && g;
+    static char x[65536], y[65536];
+    size_t n;
+    while (eq && (n = fread(x, 1, sizeof x, f)) > 0)
+        eq = fread(y, 1, n, g) == n && memcmp(x, y, n) == 0;
+    eq = eq && !ferror(f);
+    if (f)
+        fclose(f);
+    if (g)
+        fclose(g);
+    return eq;
+}
+
 // embedsrc-gen keep <made> <output> [<stamp>]: made, which the tool just
 // wrote, takes output's name, or is removed when output holds the same
 // bytes, so that what includes output compiles again only when it
 // changes; then stamp, if given, is written, the step's output for make.
 int keep(const fs::path &made, const fs::path &out, const char *stamp)
 {
-    std::string now, old;
     std::error_code ec;
-    if (!slurp(made, now))
-        return fail("cannot read " + made.string());
-    if (slurp(out, old) && old == now)
+    if (same(made, out))
         fs::remove(made, ec);
     else
         fs::rename(made, out, ec);
