@@ -195,8 +195,8 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
             break;
         at = end + 2;
     }
-    for (std::string own : {"embedsrc::bundle", "embedsrc::http"})
-        if (asked == own || asked.compare(0, own.size() + 2, own + "::") == 0)
+    for (std::string theirs : {"embedsrc::bundle", "embedsrc::http"})
+        if (asked == theirs || asked.compare(0, theirs.size() + 2, theirs + "::") == 0)
             return fail("namespace " + asked + " for v_mpg_" + name + " is embedsrc's own"),
                    false;
     ns = asked;
