@@ -297,11 +297,10 @@ std::string aliases(const std::vector<alias> &what)
     return t + "#if defined(__ELF__)\n#pragma GCC visibility pop\n#endif\n#endif\n";
 }
 
-// The header of one embedding, C name v, own name own. With runtime the
-// size is a constant defined beside the data, and the text is the same
-// whatever the size; otherwise the size is a constant here, and the text
-// changes only with it. ns is the namespace of the C++ object named
-// object, or empty for none. The data, which must take the own name
+// The header of one embedding, C name v, own name own, which the bytes
+// decide. With runtime the size is a constant defined beside the data;
+// otherwise it is a constant here. ns is the namespace of the C++ object
+// named object, or empty for none. The data, which must take the own name
 // before it reads the declarations, includes it once for the name alone.
 std::string header_text(const std::string &v, const std::string &object, unsigned long long size,
                         const std::string &ns, bool runtime, const std::string &own)
