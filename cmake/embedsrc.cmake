@@ -10,7 +10,8 @@
 # for), and may come from another directory. <file> must be a regular file
 # or a symbolic link to one: the configure stops on a folder, a FIFO or a
 # device, and so does the build if one takes the file's place later. A
-# link pointed at another file, even an older one, is embedded again.
+# link pointed at another file, even an older one, is embedded again, and
+# so is a file reached through a link to a folder pointed elsewhere.
 #
 # <file>
 #   Relative paths start at the calling directory's source folder. A file
