@@ -15,6 +15,11 @@ set(ex "${WORK}/examples")
 
 if(MODE STREQUAL "install")
   run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK}/prefix")
+  # Other installs of the same build run at once, to other prefixes.
+  file(READ "${WORK}/prefix/share/pkgconfig/embedsrc.pc" pc)
+  if(NOT pc MATCHES "\nincludedir=${WORK}/prefix/include\nbindir=${WORK}/prefix/bin\n")
+    message(FATAL_ERROR "the embedsrc.pc installed to ${WORK}/prefix is\n${pc}")
+  endif()
   set(use "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
   set(tool "${WORK}/prefix/bin/embedsrc")
 else()

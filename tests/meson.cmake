@@ -8,9 +8,10 @@
 # mixed projects, and compares every embedding and bundle entry with its
 # file, before and after files of the bundle are added, changed and
 # removed; checks that a build with nothing changed compiles nothing, the
-# installed headers, the same sources built by CMake, and the refusal of
-# one name twice. Both take the tree under test, whatever embedsrc
-# pkg-config or the PATH would find. HOST=aarch64 cross-compiles both
+# installed headers, the same sources built by CMake, the refusal of
+# one name twice, and two libraries that embed one name from other files.
+# Both take the tree under test, whatever embedsrc pkg-config or the PATH
+# would find. HOST=aarch64 cross-compiles both
 # (tests/meson as C, with a cross file that names a C compiler only) and
 # runs them under qemu; HOST=mingw cross-compiles the example for Windows,
 # where the tools must still be built for, and run on, this machine.
@@ -19,6 +20,7 @@
 
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 need(meson ninja)
 set(MESON "${found_meson}")
@@ -258,6 +260,19 @@ foreach(case IN LISTS cases)
   check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png new.txt skip/x.html style.css)
 
   if(more STREQUAL "install")
+    # What cannot be read to its end stops the build, naming it.
+    find_program(MKFIFO mkfifo)
+    if(MKFIFO)
+      run("${MKFIFO}" "${p}/site/fifo")
+      fails("bundle site cannot hold \"[^\"]*/site/fifo\", which is not a regular file"
+            "${MESON}" compile -C "${b}")
+      file(REMOVE "${p}/site/fifo")
+    endif()
+    file(CREATE_LINK "nothing" "${p}/site/img/broken" SYMBOLIC)
+    fails("bundle site cannot hold \"[^\"]*/site/img/broken\", which is a symbolic link to nothing"
+          "${MESON}" compile -C "${b}")
+    file(REMOVE "${p}/site/img/broken")
+
     # The headers alone, and they compile where they are installed.
     set(dest "${WORK}/t.dest")
     run("${CMAKE_COMMAND}" -E env "DESTDIR=${dest}" "${MESON}" install -C "${b}")
@@ -296,3 +311,23 @@ foreach(case IN LISTS cases)
     fails("multiple definition of .v_mpg_logo" "${MESON}" compile -C "${WORK}/clash.link")
   endif()
 endforeach()
+
+# tests/meson/libs: two libraries that embed a logo each under one C name,
+# from files of other bytes. Shared, each reads its own, and a program that
+# declares the name itself links, though the libraries' code is hidden;
+# as archives, they meet in the link.
+if(NOT HOST STREQUAL "aarch64")
+  foreach(kind shared static)
+    set(b "${WORK}/libs.${kind}")
+    run(${env} "${MESON}" setup "${b}" "${WORK}/t.c" ${strict} ${ours} -Dlibs=true
+        -Ddefault_library=${kind})
+    run("${MESON}" compile -C "${b}" declared)
+    output("${b}/libs/declared" "A\n")
+    if(kind STREQUAL "shared")
+      run("${MESON}" compile -C "${b}")
+      output("${b}/libs/libs" "A B\n")
+    else()
+      fails("multiple definition of .v_mpg_logo" "${MESON}" compile -C "${b}")
+    endif()
+  endforeach()
+endif()
