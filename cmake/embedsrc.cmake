@@ -10,7 +10,8 @@
 # for), and may come from another directory. <file> must be a regular file
 # or a symbolic link to one: the configure stops on a folder, a FIFO or a
 # device, and so does the build if one takes the file's place later. A
-# link pointed at another file, even an older one, is embedded again.
+# link pointed at another file, even an older one, is embedded again, and
+# so is a file reached through a link to a folder pointed elsewhere.
 #
 # <file>
 #   Relative paths start at the calling directory's source folder. A file
@@ -39,13 +40,12 @@
 #   and its guard are those of <ns>_<variable>, "::" as "_": NAMESPACE
 #   one::ui makes v_mpg_one_ui_logo and embedsrc/one_ui_logo.h.
 # RUNTIME_SIZE
-#   A header whose text does not change with the file: v_mpg_<variable>_size
-#   is an extern const size_t defined beside the data, the array has no
-#   bound, and the C++ object's size() and span() are not constant. A new
-#   size then recompiles the data alone, not every source that includes
-#   the header; pick it for a file that changes size often and is included
-#   by sources that are slow to compile. Without it, the size is a constant
-#   that constant expressions can use.
+#   v_mpg_<variable>_size is an extern const size_t defined beside the
+#   data, the array has no bound, and the C++ object's size() and span()
+#   are not constant. Without it, the size is a constant that constant
+#   expressions can use. Either way the header changes with the file's
+#   bytes (see "One link, one v_mpg_<name>" below), and the sources that
+#   include it compile again.
 #
 # The tool that runs is EMBEDSRC_HOST_EXECUTABLE when set, otherwise
 # embedsrc::embedsrc: the package's, the one built beside the caller, or in
@@ -134,7 +134,7 @@
 #   which returns a pointer-like result that is nullptr when no entry has
 #   the name, under(folder), the range of the entries in a folder at any
 #   depth, and list(folder), its files and folders. None allocates. size()
-#   is not constant, as the header does not change when files come and go.
+#   is read from the index at run time.
 #   embedsrc/http.h answers HTTP requests from a bundle.
 # ALIGN, SECTION
 #   As for embedsrc_embed, for each file.
@@ -157,10 +157,13 @@
 #   embedsrc_install(assets)
 #
 # One link, one v_mpg_<name>: the header binds each includer to its
-# embedding's own data, under a name no other library has, so a library
-# reads its own bytes whatever is linked or loaded, and two archives that
-# define one name stop the link ("multiple definition"); GCC and Clang on
-# ELF and 64-bit Windows. At the end of the configure, two calls that
+# embedding's own data, under a name made of its bytes (and of what shapes
+# the data), which no library with other bytes has, so a library reads
+# its own bytes whatever is linked or loaded, and two archives that define
+# one name with different bytes stop the link ("multiple definition");
+# GCC and Clang on ELF and 64-bit Windows. The C++ objects have internal
+# linkage, so no library exports them. A file touched with its bytes
+# unchanged compiles nothing. At the end of the configure, two calls that
 # define one symbol or name (derived ones such as logo and logo_length
 # too) on one target, or in one program or shared library as CMake links
 # it, stop it, naming both.
@@ -243,16 +246,21 @@ function(_embedsrc_target fn target out)
 endfunction()
 
 # A name a call takes on a target for file, as the C name cname: a C
-# identifier, not "bundle" or "BUNDLE" (the header and guard of every
-# bundle's shared header), and not already embedded there.
+# identifier, not "bundle" or "http" in any letter case (whose headers and
+# guards come with every bundle, and meet on a file system that ignores
+# case), and not already embedded there.
 function(_embedsrc_take fn target name cname file)
   if(NOT name MATCHES "^[A-Za-z0-9_]+$")
     message(FATAL_ERROR "${fn}: \"${name}\" cannot name v_mpg_${name}: "
       "use only letters, digits and underscores")
   endif()
-  if(cname MATCHES "^(bundle|BUNDLE)$")
+  string(TOLOWER "${cname}" low)
+  if(low STREQUAL "bundle")
     message(FATAL_ERROR "${fn}: \"${cname}\" is the name of the header every bundle includes, "
       "or of its guard: choose another name")
+  elseif(low STREQUAL "http")
+    message(FATAL_ERROR "${fn}: \"${cname}\" is the name of the responder's header, "
+      "embedsrc/http.h, which comes with every bundle, or of its guard: choose another name")
   endif()
   get_property(taken TARGET "${target}" PROPERTY "_embedsrc_${cname}" SET)
   if(taken)
@@ -366,20 +374,28 @@ function(_embedsrc_edits a b out)
 endfunction()
 
 # The keyword of keys that word stands for, into out, or "": a keyword in
-# another case, or, in capitals, within two edits of one.
+# another case, or within two edits of one in capitals, or within one in
+# any case for a word of four letters or more (exlude, Excludes), which
+# few values are.
 function(_embedsrc_typo word keys out)
   string(TOUPPER "${word}" up)
+  string(LENGTH "${word}" m)
   set(near "")
+  set(most 0)
+  if(word MATCHES "^[A-Z_]+$")
+    set(most 2)
+  elseif(m GREATER 3 AND word MATCHES "^[A-Za-z_]+$")
+    set(most 1)
+  endif()
   if(up IN_LIST keys)
     set(near "${up}")
-  elseif(word MATCHES "^[A-Z_]+$")
-    string(LENGTH "${word}" m)
+  elseif(most)
     foreach(k IN LISTS keys)
       string(LENGTH "${k}" n)
       math(EXPR gap "${m} - ${n}")
       if(gap GREATER -3 AND gap LESS 3)
-        _embedsrc_edits("${word}" "${k}" d)
-        if(d LESS_EQUAL 2)
+        _embedsrc_edits("${up}" "${k}" d)
+        if(d LESS_EQUAL most)
           set(near "${k}")
           break()
         endif()
@@ -392,7 +408,10 @@ endfunction()
 # The keywords and the count of arguments: the caller's error for anything
 # else. cmake_parse_arguments takes a misspelt keyword after a keyword for
 # a value, so a value of the caller's (arg_<key> for each of keys) that is
-# spelt as a keyword or an option, or nearly, is refused too.
+# spelt as a keyword or an option, or nearly, is refused too; one of
+# DEPENDS only at the end of the configure, and only if it is neither a
+# target nor a file then (see _embedsrc_made), as a target may be named
+# like a keyword.
 function(_embedsrc_args fn what need argc unparsed missing keys options)
   set(all ${keys} ${options})
   if(argc LESS need)
@@ -410,10 +429,10 @@ function(_embedsrc_args fn what need argc unparsed missing keys options)
   foreach(key IN LISTS missing)
     message(FATAL_ERROR "${fn}: ${key} needs a value for ${what}")
   endforeach()
+  list(REMOVE_ITEM keys DEPENDS)
   foreach(key IN LISTS keys)
     foreach(value IN LISTS arg_${key})
-      string(TOUPPER "${value}" up)
-      if(value MATCHES "^[A-Za-z_]+$" AND (up IN_LIST all OR value STREQUAL up))
+      if(value MATCHES "^[A-Za-z_]+$")
         _embedsrc_typo("${value}" "${all}" near)
         if(near)
           message(FATAL_ERROR "${fn}: \"${value}\", a value of ${key} for ${what}, is "
@@ -428,8 +447,9 @@ endfunction()
 # The DEPENDS of a call (arg_DEPENDS) that are neither targets nor files
 # yet, for the check at the end of the configure, when every target is
 # known: a name that nothing makes would stop only the build, with make's
-# or Ninja's message.
-function(_embedsrc_depends fn what)
+# or Ninja's message. keys are the call's keywords, for a name that is
+# spelt like one.
+function(_embedsrc_depends fn what keys)
   foreach(d IN LISTS arg_DEPENDS)
     get_filename_component(path "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     if(TARGET "${d}" OR d MATCHES "[$]<" OR EXISTS "${path}")
@@ -443,19 +463,23 @@ function(_embedsrc_depends fn what)
     math(EXPR n "${n} + 1")
     set_property(GLOBAL PROPERTY _embedsrc_depends ${n})
     set_property(GLOBAL PROPERTY "_embedsrc_depends_${n}" "${fn}" "${what}"
-                 "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "${d}")
+                 "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}" "${d}" ${keys})
   endforeach()
 endfunction()
 
 # At the end of the configure: each DEPENDS kept is a target, one
 # imported where its call is, or a file that exists or that a rule
 # makes, in the source or build folder of its call. A file under the build
-# folder may also be one that file(GENERATE) writes, known only later.
+# folder may also be one that file(GENERATE) writes, known only later. One
+# that is none and is spelt like a keyword is a misspelt keyword, said
+# before any other that is none, as the words after it are its values.
 function(_embedsrc_made)
   get_property(n GLOBAL PROPERTY _embedsrc_depends)
+  set(missing "")
   foreach(i RANGE 1 ${n})
     get_property(entry GLOBAL PROPERTY "_embedsrc_depends_${i}")
     list(POP_FRONT entry fn what src bin d)
+    set(keys "${entry}")
     get_directory_property(imported DIRECTORY "${src}" IMPORTED_TARGETS)
     if(TARGET "${d}" OR d IN_LIST imported)
       continue()
@@ -470,12 +494,22 @@ function(_embedsrc_made)
     endforeach()
     cmake_path(IS_ABSOLUTE d absolute)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${d}" NORMALIZE below)
-    if(NOT made AND NOT (absolute AND below))
-      message(FATAL_ERROR "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a "
-        "target nor a file that exists or that a rule of the build makes: name the "
-        "target, or the file a custom command makes")
+    if(made OR (absolute AND below))
+      continue()
+    endif()
+    _embedsrc_typo("${d}" "${keys}" near)
+    if(near)
+      message(FATAL_ERROR "${fn}: \"${d}\", a value of DEPENDS for ${what}, in ${src}, is "
+        "neither a target nor a file, and is spelt like a keyword: did you mean ${near}?")
+    elseif(NOT missing)
+      set(missing "${fn}: DEPENDS \"${d}\" of ${what}, in ${src}, is neither a target nor a "
+        "file that exists or that a rule of the build makes: name the target, or the file a "
+        "custom command makes")
     endif()
   endforeach()
+  if(missing)
+    message(FATAL_ERROR ${missing})
+  endif()
 endfunction()
 
 # What the files of a call share, set in the caller from target and
@@ -584,6 +618,9 @@ extern "C" {
 #if defined(__GNUC__) && (defined(__ELF__) || defined(_WIN64))
 /* The data is defined under the embedding's own name, EMBEDSRC_ID, which
    the header's declarations bind to, and the C names are its aliases. */
+#define EMBEDSRC_ID_ONLY
+#include EMBEDSRC_HEADER
+#undef EMBEDSRC_ID_ONLY
 #define EMBEDSRC_AS(name) __asm__(name)
 extern const unsigned char EMBEDSRC_NAME[] __asm__(EMBEDSRC_ID) EMBEDSRC_ATTRS;
 extern const int EMBEDSRC_LENGTH __asm__(EMBEDSRC_ID "_length");
@@ -716,32 +753,19 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
-# The id of an embedding's own name embedsrc_<id>_<name>, into out: 12 hex
-# digits of a hash of what tells it from every other embedding without
-# naming a build folder, so that the name is reproducible: the top project, the
-# target, the name and the path of the file or folder from the top source
-# or build folder. The bytes are not in it, so the header does not change
-# with them. A macro, as thousands of calls run it.
-macro(_embedsrc_id name path out)
-  string(REPLACE "${CMAKE_BINARY_DIR}/" "<build>/" ${out} "${path}")
-  string(REPLACE "${CMAKE_SOURCE_DIR}/" "" ${out} "${${out}}")
-  string(SHA1 ${out} "${CMAKE_PROJECT_NAME}\n${target}\n${name}\n${${out}}")
-  string(SUBSTRING "${${out}}" 0 12 ${out})
-endmacro()
-
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in messages. ns is the namespace of the C++
 # object as the call gives it, or "-" for none; runtime defines the size
 # beside the data; bundled, for a bundle's file, compiles its metadata
-# with it. The embedding's own name is embedsrc_<id>_<variable>.
-function(_embedsrc_file variable input label ns runtime bundled id)
+# with it. The step that writes the headers makes the embedding's own name
+# from its bytes, and the data reads it from the header.
+function(_embedsrc_file variable input label ns runtime bundled)
   # The tool's output comes before the bounded declaration, so a header
   # whose size is stale does not compile, and after any attributes, which
   # a declaration must carry before the definition.
   set(decl "#define EMBEDSRC_NAME v_mpg_${variable}
 #define EMBEDSRC_LENGTH v_mpg_${variable}_length
 #define EMBEDSRC_C \"v_mpg_${variable}\"
-#define EMBEDSRC_ID \"embedsrc_${id}_${variable}\"
 #define EMBEDSRC_ATTRS")
   if(attrs)
     string(APPEND decl " __attribute__((${attrs}))")
@@ -784,29 +808,44 @@ function(_embedsrc_file variable input label ns runtime bundled id)
     get_filename_component(dep "${to}" ABSOLUTE BASE_DIR "${from}")
   endif()
   # make and Ninja follow a symbolic link to its file's time, so a link
-  # pointed at another file, older than the data, would change nothing.
-  # The step that writes the headers runs at every build where there are
-  # links, and writes where each leads into a stamp, which changes only
-  # when the link does.
+  # pointed at another file, older than the data, would change nothing,
+  # and so would a link to a folder on the way to it. The step that writes
+  # the headers runs at every build where there are links, and writes where
+  # each input leads into a stamp, which changes only when a link does.
   set(stamp "")
   file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
-  if(IS_SYMLINK "${input}")
+  file(REAL_PATH "${input}" to)
+  file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
+  file(RELATIVE_PATH to "${from}" "${to}")
+  if(NOT to STREQUAL rel OR IS_SYMLINK "${input}")
     set(stamp "${e_dir}${e_sub}/${variable}.target")
-    file(REAL_PATH "${input}" to)
-    file(REAL_PATH "${CMAKE_CURRENT_SOURCE_DIR}" from)
-    file(RELATIVE_PATH to "${from}" "${to}")
     foreach(d IN LISTS e_dirs)
       file(CONFIGURE OUTPUT "${d}/${variable}.target" CONTENT "@to@" @ONLY)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
-  add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
+  # The tool's output replaces the data only where it differs, so that a
+  # file touched but not changed (a checkout, a restored cache) compiles
+  # nothing: Ninja then keeps the step done (restat), make through a stamp.
+  # Names relative to the folder keep the command short, which Ninja
+  # hashes at every build.
+  set(out "${variable}.inc")
+  set(keep "${variable}.inc.new" "${variable}.inc")
+  set(made "")
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    set(out "${variable}.inc.stamp")
+    list(APPEND keep "${out}")
+    set(made BYPRODUCTS "${e_dir}${e_sub}/${variable}.inc")
+  endif()
+  add_custom_command(OUTPUT "${e_dir}${e_sub}/${out}" ${made}
     COMMAND "${e_gen}" check "${variable}" "${dep}"
-    COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
+    COMMAND "${e_tool}" "${variable}" "${dep}" "${variable}.inc.new"
+    COMMAND "${e_gen}" keep ${keep}
     DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
+    WORKING_DIRECTORY "${e_dir}${e_sub}"
     COMMENT "Embedding ${shown} as v_mpg_${variable}"
     VERBATIM)
-  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
+  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${out}")
 
   # For the step that writes the host's headers, and where a link leads:
   # the input last, as it may hold a tab, and a line feed written "\n", as
@@ -818,7 +857,7 @@ function(_embedsrc_file variable input label ns runtime bundled id)
   endif()
   string(REPLACE "\n" "\\n" rel "${rel}")
   set_property(DIRECTORY APPEND_STRING PROPERTY "_embedsrc_sizes_${e_host}"
-    "${variable}\t${ns}\t${runtime}\t${id}\t${rel}\n")
+    "${variable}\t${ns}\t${runtime}\t${attrs}\t${rel}\n")
   set_property(DIRECTORY APPEND PROPERTY "_embedsrc_inputs_${e_host}" "${dep}" ${arg_DEPENDS})
 endfunction()
 
@@ -827,9 +866,10 @@ function(embedsrc_embed)
   # Looked into only for a call that is wrong or has keywords, as
   # thousands of calls have neither.
   if(NOT ARGC EQUAL 3)
+    set(keys DEPENDS ALIGN SECTION NAMESPACE)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
-    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
+                   "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" RUNTIME_SIZE)
+    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}" "${keys};RUNTIME_SIZE")
   endif()
   # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
   # so that two namespaces keep apart in C and in the link too.
@@ -863,9 +903,7 @@ function(embedsrc_embed)
   if("${ns}" STREQUAL "")
     set(asked "-")
   endif()
-  _embedsrc_id("${variable}" "${input}" id)
-  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE
-                 "${id}")
+  _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE)
   set(v "v_mpg_${variable}")
   if("${ns}" STREQUAL "")
     _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
@@ -884,9 +922,11 @@ endfunction()
 # apart as "//L" and "//R" while the list is split, as "//" is in no path
 # the glob returns. The configure stops on either name, naming it under
 # the caller's arg_DIRECTORY. The glob keeps "\" only when it is not asked
-# for relative names.
+# for relative names. The glob that the build runs again is recorded only
+# once every name is one its script can carry: a quote, "\" or "${" would
+# break the script, and so every build, even once the file is renamed.
 function(_embedsrc_glob bundle folder patterns out)
-  file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+  file(GLOB_RECURSE found LIST_DIRECTORIES false ${patterns})
   string(REPLACE "[" "//L" found "${found}")
   string(REPLACE "]" "//R" found "${found}")
   string(LENGTH "${folder}/" skip)
@@ -901,6 +941,11 @@ function(_embedsrc_glob bundle folder patterns out)
         break()
       endif()
       string(SUBSTRING "${piece}" ${skip} -1 whole)
+      if(whole MATCHES "[\"\\]|[$](ENV|CACHE)?[{]")
+        message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold "
+          "\"${arg_DIRECTORY}/${whole}\": the build's check of the folder cannot carry a file "
+          "name with a quote, \"\\\", \"\${\", \"\$ENV{\" or \"\$CACHE{\"; rename it")
+      endif()
       if(whole MATCHES "[][]")
         string(REGEX REPLACE "[^[]" "" open "${whole}")
         string(REGEX REPLACE "[^]]" "" shut "${whole}")
@@ -921,6 +966,7 @@ function(_embedsrc_glob bundle folder patterns out)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${bundle} cannot hold \"${arg_DIRECTORY}/${whole}\": "
       "a CMake list cannot carry a file name with \";\"; rename it")
   endif()
+  file(GLOB_RECURSE found LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
   list(REMOVE_DUPLICATES names)
   list(SORT names)
   set(${out} "${names}" PARENT_SCOPE)
@@ -967,11 +1013,11 @@ function(embedsrc_bundle)
   cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS;COMPRESSED_ONLY"
     "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;FALLBACK"
     "GLOB;EXCLUDE;DEPENDS;TYPES;IMMUTABLE")
+  set(keys DIRECTORY GLOB EXCLUDE PREFIX DEPENDS ALIGN SECTION NAMESPACE COMPRESS_MIN_SIZE
+           COMPRESS_MIN_SAVING TYPES IMMUTABLE FALLBACK)
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                 "${arg_KEYWORDS_MISSING_VALUES}"
-                 "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES;IMMUTABLE;FALLBACK"
-                 "COMPRESS;COMPRESSED_ONLY")
-  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
+                 "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" "COMPRESS;COMPRESSED_ONLY")
+  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}" "${keys};COMPRESS;COMPRESSED_ONLY")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
@@ -994,10 +1040,6 @@ function(embedsrc_bundle)
 
   # What the program that writes the bundle is told besides the folder.
   set(options "")
-  # The bundle's own name, as for embedsrc_embed's files, from which the
-  # program makes those of its files too.
-  _embedsrc_id("${cname}" "${folder}" id)
-  list(APPEND options --id ${id})
   if(NOT "${arg_NAMESPACE}" STREQUAL "")
     list(APPEND options --namespace "${arg_NAMESPACE}")
   endif()
@@ -1120,13 +1162,6 @@ function(embedsrc_bundle)
       set(path "${folder}/${n}")
       set(label "${arg_DIRECTORY}/${n}")
       _embedsrc_path(embedsrc_bundle "bundle ${name} cannot hold" "${label}" "${path}" FALSE)
-      # The script with which the build reads the folder again breaks on a
-      # quote and expands "${", "$ENV{" and "$CACHE{".
-      if(n MATCHES "[\"]|[$](ENV|CACHE)?[{]")
-        message(FATAL_ERROR "embedsrc_bundle: bundle ${name} cannot hold \"${label}\": "
-          "the build's check of the folder cannot carry a file name with a quote, \"\${\", "
-          "\"\$ENV{\" or \"\$CACHE{\"; rename it")
-      endif()
       # Files and symbolic links to them; links to folders are not followed.
       _embedsrc_kind("${path}" kind size)
       if(kind STREQUAL "a folder")
@@ -1140,7 +1175,7 @@ function(embedsrc_bundle)
       string(SUBSTRING "${fid}" 0 16 fid)
       set(variable "${cname}_${fid}")
       _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
-      _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE "${id}")
+      _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE)
       set(v "v_mpg_${variable}")
       _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
       string(REPLACE "\n" "\\n" line "${fid} ${n}")
@@ -1219,7 +1254,7 @@ function(_embedsrc_sizes)
     # switching to a built one redoes nothing.
     _embedsrc_plain("${CMAKE_CURRENT_SOURCE_DIR}" "${dir}/source" source)
     add_custom_command(OUTPUT "${dir}${sub}/sizes.stamp" ${always}
-      BYPRODUCTS ${headers} ${stamps}
+      BYPRODUCTS ${headers} "${dir}${sub}/digests" ${stamps}
       COMMAND "${gen}" headers "${dir}/sizes.list" "${source}"
       COMMAND "${CMAKE_COMMAND}" -E touch "${dir}${sub}/sizes.stamp"
       DEPENDS ${inputs} "${dir}/sizes.list" ${genfiles}

@@ -36,9 +36,9 @@
 # makefile or embedsrc-gen changed: so every header is up to date before
 # anything compiles, with no prerequisite to write, and make -j builds
 # from clean. A header is written only when its text changes, that is when
-# the size does, and a source only when the data does: with depfiles
-# (-MMD -MP), the code that uses the size then compiles again, and otherwise
-# only the data and the link. <name>.mk, the make rule that embedsrc-gen
+# the bytes do (its symbols' own names are made of them), and a source only
+# when the data does: with depfiles (-MMD -MP), the code that includes the
+# header then compiles again with the data. <name>.mk, the make rule that embedsrc-gen
 # --depfile writes of what it read, is the stamp of each run. A file or
 # folder that the build makes is named as the stamp's prerequisite, as
 # DEPENDS is for CMake:

@@ -27,7 +27,7 @@ xor|xor_eq)")
     return()
   endif()
   if(ns STREQUAL "")
-    if(name MATCHES "^(bundle|embedsrc_file|embedsrc_meta)$")
+    if(name MATCHES "^(bundle|http|embedsrc_file|embedsrc_meta)$")
       _embedsrc_cxx_own("${fn}" "${name}" embedsrc)
     endif()
     set(${out} embedsrc PARENT_SCOPE)
@@ -38,8 +38,9 @@ xor|xor_eq)")
     message(FATAL_ERROR "${fn}: NAMESPACE \"${ns}\" for v_mpg_${name} is not a C++ namespace: "
       "use identifiers joined by \"::\", such as app::assets")
   endif()
-  # The shared C++ types of bundles live in embedsrc::bundle.
-  if(ns MATCHES "^embedsrc::bundle(::|$)")
+  # The shared C++ types of bundles live in embedsrc::bundle, and the
+  # responder in embedsrc::http.
+  if(ns MATCHES "^embedsrc::(bundle|http)(::|$)")
     message(FATAL_ERROR "${fn}: NAMESPACE ${ns} for v_mpg_${name} is embedsrc's own: "
       "choose another namespace")
   endif()
@@ -47,10 +48,11 @@ xor|xor_eq)")
   set(${out} "${ns}" PARENT_SCOPE)
 endfunction()
 
-# Inside namespace embedsrc an object named bundle, embedsrc_file or
-# embedsrc_meta would hide the namespace or the C structs of bundle.h.
+# Inside namespace embedsrc an object named bundle, http, embedsrc_file or
+# embedsrc_meta would hide the namespaces or the C structs of bundle.h and
+# http.h.
 function(_embedsrc_cxx_own fn name ns)
-  if(name MATCHES "^(bundle|embedsrc_file|embedsrc_meta)$" AND ns MATCHES "^embedsrc(::|$)")
+  if(name MATCHES "^(bundle|http|embedsrc_file|embedsrc_meta)$" AND ns MATCHES "^embedsrc(::|$)")
     message(FATAL_ERROR "${fn}: an object ${ns}::${name} would hide embedsrc's own "
       "${name} from the headers of bundles: choose another name or a NAMESPACE")
   endif()

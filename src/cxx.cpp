@@ -3,12 +3,17 @@
 #include <initializer_list>
 #include <utility>
 
-// The C++ interface sits outside extern "C", where an inline variable would
-// take a plain C symbol and objects of one name in two namespaces would
-// merge, and is made of inline variables and functions only, so any number
-// of translation units and libraries may include it. Names from outside
-// are written from the global namespace, which a namespace such as app::std
-// or an object such as embedsrc::embedsrc_file would otherwise hide.
+// The C++ interface sits outside extern "C", where a variable would take a
+// plain C symbol and objects of one name in two namespaces would merge. An
+// embedding's object and its type have internal linkage, in an unnamed
+// namespace inside the caller's: each library's code then reads that
+// library's bytes, as no symbol of them is exported for the dynamic linker
+// to bind to another library's copy (inline code of default visibility, or
+// a GNU unique object, which glibc merges across a whole process). The
+// types that every bundle shares work through the pointers that an object
+// holds, so one copy serves all. Names from outside are written from the
+// global namespace, which a namespace such as app::std or an object such
+// as embedsrc::embedsrc_file would otherwise hide.
 
 namespace {
 
@@ -39,6 +44,7 @@ const char embed_text[] = R"(@cxx17@
 #include <span>
 #endif
 namespace @ns@ {
+namespace {
 /* The file's bytes, without the zero that ends them. */
 struct @v@_type {
     static @ce@::std::size_t size() noexcept { return @v@_size; }
@@ -56,15 +62,18 @@ struct @v@_type {
     }
 #endif
 };
-inline constexpr @v@_type @object@{};
+constexpr @v@_type @object@{};
+}
 }
 #endif
 )";
 
 const char bundle_text[] = R"(@cxx17@
 namespace @ns@ {
-inline constexpr ::embedsrc::bundle::files @object@{v_mpg_@name@_files, v_mpg_@name@_meta,
-                                                   &v_mpg_@name@_count, &v_mpg_@name@_fallback};
+namespace {
+constexpr ::embedsrc::bundle::files @object@{v_mpg_@name@_files, v_mpg_@name@_meta,
+                                            &v_mpg_@name@_count, &v_mpg_@name@_fallback};
+}
 }
 #endif
 )";
@@ -268,9 +277,9 @@ private:
     child_iterator first_, last_;
 };
 
-/* A bundle. Its count is read at run time, so that its header stays the
-   same when files come and go. A folder is named as in the index, with or
-   without a slash at the end ("img", "img/"); "" is the top. */
+/* A bundle. Its count is read from the index at run time. A folder is
+   named as in the index, with or without a slash at the end ("img",
+   "img/"); "" is the top. */
 class files {
 public:
     constexpr files(const ::embedsrc_file *f, const ::embedsrc_meta *const *m,

@@ -38,7 +38,6 @@ int fail(const std::string &msg)
 // The options of embed and bundle, as the builds pass them.
 struct options {
     std::string ns;       // --namespace, empty for the default
-    std::string id;       // --id: what makes the own names apart, or empty
     bool runtime = false; // --runtime: the size defined beside the data
     std::string attrs;    // from --align and --section
     std::vector<std::string> globs, excludes, types;
@@ -218,9 +217,10 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
                    false;
         return true;
     }
-    // Inside embedsrc these would hide the namespace or the C structs of
-    // bundle.h from the headers of bundles.
-    bool own = name == "bundle" || name == "embedsrc_file" || name == "embedsrc_meta";
+    // Inside embedsrc these would hide the namespaces or the C structs of
+    // bundle.h and http.h from the headers of bundles.
+    bool own = name == "bundle" || name == "http" || name == "embedsrc_file" ||
+               name == "embedsrc_meta";
     if (own && (asked.empty() || asked == "embedsrc" || asked.compare(0, 10, "embedsrc::") == 0))
         return fail("an object embedsrc::" + name + " would hide embedsrc's own " + name +
                     ": choose another name or a namespace"),
@@ -241,10 +241,29 @@ bool cxx_namespace(const std::string &name, const std::string &asked, std::strin
             break;
         at = end + 2;
     }
-    if (asked == "embedsrc::bundle" || asked.compare(0, 18, "embedsrc::bundle::") == 0)
-        return fail("namespace " + asked + " for v_mpg_" + name + " is embedsrc's own"), false;
+    for (std::string theirs : {"embedsrc::bundle", "embedsrc::http"})
+        if (asked == theirs || asked.compare(0, theirs.size() + 2, theirs + "::") == 0)
+            return fail("namespace " + asked + " for v_mpg_" + name + " is embedsrc's own"),
+                   false;
     ns = asked;
     return true;
+}
+
+// Why the C name v cannot be embedded, or "": its header or guard, in some
+// letter case, would be that of bundle.h or http.h, which come with every
+// bundle.
+std::string shared_name(const std::string &v)
+{
+    std::string low = v;
+    for (char &c : low)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (low == "bundle")
+        return "\"" + v + "\" is the name of the header every bundle includes, or of its "
+               "guard: choose another name";
+    if (low == "http")
+        return "\"" + v + "\" is the name of the responder's header, embedsrc/http.h, which "
+               "comes with every bundle, or of its guard: choose another name";
+    return "";
 }
 
 // The C name of what is embedded as v under the namespace asked for: that
@@ -258,21 +277,34 @@ std::string c_name(const std::string &v, const std::string &asked)
     return c;
 }
 
-// The own name of the embedding of C name c: embedsrc_<id>_<c>. Without an
-// id, as Meson runs us, it is 12 hex digits of the SHA-256 of the C name
-// and the input as given, a line feed between them, so that the name is
-// the same on every machine and build folder.
-std::string own_name(const std::string &id, const std::string &c, const std::string &input)
+// The SHA-256 of the bytes s in hex, or its first n digits.
+std::string hash(const std::string &s, size_t n = 64)
 {
-    if (!id.empty())
-        return "embedsrc_" + id + "_" + c;
-    std::string s = c + "\n" + input;
     unsigned char d[32];
     sha256(reinterpret_cast<const unsigned char *>(s.data()), s.size(), d);
-    char hex[13];
-    for (int i = 0; i < 6; i++)
+    char hex[65];
+    for (int i = 0; i < 32; i++)
         snprintf(hex + 2 * i, 3, "%02x", d[i]);
-    return "embedsrc_" + std::string(hex) + "_" + c;
+    return std::string(hex, n);
+}
+
+// The own name of the object of C name c, made of what: embedsrc_<id>_<c>,
+// the id 16 hex digits of the SHA-256 of the two. Content decides it, not
+// a project, target or path: two objects that differ never share a name,
+// so a library's code never binds to another's bytes, and two archives
+// that define one C name with different bytes both reach the link and meet
+// there, while objects that are the same may share one definition. It
+// changes with the bytes, and so do the headers that declare it.
+std::string own_name(const std::string &c, const std::string &what)
+{
+    return "embedsrc_" + hash(c + '\n' + what, 16) + "_" + c;
+}
+
+// What makes an embedding besides its C name: the hex digest of its bytes,
+// a size defined beside them, and the attributes of --align and --section.
+std::string shape(const std::string &digest, bool runtime, const std::string &attrs)
+{
+    return digest + (runtime ? "\nruntime\n" : "\n\n") + attrs;
 }
 
 // Where the compiler can name a symbol, each declaration of a header binds
@@ -311,16 +343,17 @@ std::string aliases(const std::vector<alias> &what)
     return t + "#if defined(__ELF__)\n#pragma GCC visibility pop\n#endif\n#endif\n";
 }
 
-// The header of one embedding, C name v, own name own. With runtime the
-// size is a constant defined beside the data, and the text is the same
-// whatever the size; otherwise the size is a constant here, and the text
-// changes only with it. ns is the namespace of the C++ object named
-// object, or empty for none.
+// The header of one embedding, C name v, own name own, which the bytes
+// decide. With runtime the size is a constant defined beside the data;
+// otherwise it is a constant here. ns is the namespace of the C++ object
+// named object, or empty for none. The data, which must take the own name
+// before it reads the declarations, includes it once for the name alone.
 std::string header_text(const std::string &v, const std::string &object, unsigned long long size,
                         const std::string &ns, bool runtime, const std::string &own)
 {
     std::string t = "/* v_mpg_" + v + ", made by embedsrc. */\n";
-    t += "#ifndef EMBEDSRC_" + v + "_H\n#define EMBEDSRC_" + v + "_H\n";
+    t += "#ifdef EMBEDSRC_ID_ONLY\n#define EMBEDSRC_ID \"" + own + "\"\n";
+    t += "#elif !defined(EMBEDSRC_" + v + "_H)\n#define EMBEDSRC_" + v + "_H\n";
     if (runtime)
         t += "#include <stddef.h>\n";
     else
@@ -429,11 +462,9 @@ bool parse(int argc, char **argv, int i, options &o)
                                           : o.fallback))
                 return false;
         } else if (w == "--id") {
-            if (!value(o.id))
+            // The own names of 1.4.0 took it; content decides them now.
+            if (!value(v))
                 return false;
-            if (!identifier("x" + o.id))
-                return fail("--id \"" + o.id + "\" is not letters, digits and underscores"),
-                       false;
         } else if (w == "--glob" || w == "--exclude" || w == "--type" || w == "--align" ||
                    w == "--section" || w == "--min-size" || w == "--min-saving" ||
                    w == "--immutable") {
@@ -483,15 +514,18 @@ std::string unescape(std::string line)
 // writes a folder's headers before anything there compiles. Each line of
 // the list is an embedding: its C name, the namespace as the call gave it
 // (empty for embedsrc, "-" for no C++ object), 1 for a runtime size, the
-// id of its own name, and the input relative to the source folder,
+// attributes of its arrays, and the input relative to the source folder,
 // separated by tabs (the input last, so that it may hold tabs), and a line
 // feed in it written "\\n". Beside each header of a link,
-// <variable>.target says where it leads.
+// <variable>.target says where it leads. The digests of the inputs are
+// kept in digests, with the size, time and file that each was made from,
+// so that a run reads only the inputs that changed.
 int headers(const char *list, const fs::path &source)
 {
-    std::string text;
+    std::string text, kept, digests;
     if (!slurp(list, text))
         return fail(std::string("cannot read ") + list);
+    slurp("digests", kept);
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -510,33 +544,47 @@ int headers(const char *list, const fs::path &source)
             return fail(std::string("bad line in ") + list + ": " + line);
         std::string v = line.substr(0, t[0]), asked = line.substr(t[0] + 1, t[1] - t[0] - 1);
         bool runtime = line.substr(t[1] + 1, t[2] - t[1] - 1) == "1";
-        std::string id = line.substr(t[2] + 1, t[3] - t[2] - 1);
+        std::string attrs = line.substr(t[2] + 1, t[3] - t[2] - 1);
         // The C++ object's name is the C name without its namespace's.
         std::string object = v;
         if (asked != "-" && !asked.empty())
             object.erase(0, c_name("", asked).size());
-        fs::path input = source / fs::u8path(line.substr(t[3] + 1));
+        fs::path rel = fs::u8path(line.substr(t[3] + 1)), input = source / rel;
         if (!readable(v, input))
             return 1;
-        std::string ns;
+        std::string ns, bytes;
         std::error_code ec;
         unsigned long long size = fs::file_size(input, ec);
         if (ec)
             return fail("cannot read \"" + input.string() + "\"");
+        std::string to = fs::canonical(input).lexically_relative(fs::canonical(source))
+                             .generic_u8string();
+        std::string seen = v + '\t' + std::to_string(size) + ' ' +
+                           std::to_string(fs::last_write_time(input).time_since_epoch().count()) +
+                           ' ' + to + '\t';
+        size_t was = kept.find(seen);
+        std::string digest = was == std::string::npos || (was > 0 && kept[was - 1] != '\n')
+                                 ? ""
+                                 : kept.substr(was + seen.size(), 64);
+        if (digest.size() != 64) {
+            if (!slurp(input, bytes))
+                return fail("cannot read \"" + input.string() + "\"");
+            digest = hash(bytes);
+        }
+        digests += seen + digest + '\n';
+        std::string own = own_name(v, shape(digest, runtime, attrs));
         if ((asked != "-" && !cxx_namespace(object, asked, ns)) ||
             !update("include/embedsrc/" + v + ".h",
-                    header_text(v, object, size, ns, runtime, own_name(id, v, ""))))
+                    header_text(v, object, size, ns, runtime, own)))
             return 1;
         // make and Ninja see a symbolic link by its file's time, so a link
-        // pointed at an older file would change nothing: where it leads is
-        // kept in a stamp that the embedding waits for.
-        if (fs::is_symlink(input) &&
-            !update(v + ".target", fs::canonical(input)
-                                       .lexically_relative(fs::canonical(source))
-                                       .generic_u8string()))
+        // pointed at an older file, or a link to a folder on the way to it,
+        // would change nothing: where it leads is kept in a stamp that the
+        // embedding waits for.
+        if (to != rel.lexically_normal().generic_u8string() && !update(v + ".target", to))
             return 1;
     }
-    return 0;
+    return update("digests", digests) ? 0 : 1;
 }
 
 // embedsrc-gen check <variable> <input>: before the tool reads an input,
@@ -544,6 +592,48 @@ int headers(const char *list, const fs::path &source)
 int check(const std::string &v, const fs::path &input)
 {
     return readable(v, input) ? 0 : 1;
+}
+
+// Whether the files at a and b hold the same bytes, read a block at a time:
+// the data of a large file is four times its size.
+bool same(const fs::path &a, const fs::path &b)
+{
+    std::error_code ec, ec2;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec2) || ec || ec2)
+        return false;
+    FILE *f = fopen(a.string().c_str(), "rb"), *g = fopen(b.string().c_str(), "rb");
+    bool eq = f && g;
+    static char x[65536], y[65536];
+    size_t n;
+    while (eq && (n = fread(x, 1, sizeof x, f)) > 0)
+        eq = fread(y, 1, n, g) == n && memcmp(x, y, n) == 0;
+    eq = eq && !ferror(f);
+    if (f)
+        fclose(f);
+    if (g)
+        fclose(g);
+    return eq;
+}
+
+// embedsrc-gen keep <made> <output> [<stamp>]: made, which the tool just
+// wrote, takes output's name, or is removed when output holds the same
+// bytes, so that what includes output compiles again only when it
+// changes; then stamp, if given, is written, the step's output for make.
+int keep(const fs::path &made, const fs::path &out, const char *stamp)
+{
+    std::error_code ec;
+    if (same(made, out))
+        fs::remove(made, ec);
+    else
+        fs::rename(made, out, ec);
+    if (ec) {
+        fs::remove(made, ec);
+        return fail("cannot write " + out.string());
+    }
+    FILE *f = stamp ? fopen(stamp, "wb") : nullptr;
+    if (stamp && (!f || fclose(f) != 0))
+        return fail(std::string("cannot write ") + stamp);
+    return 0;
 }
 
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
@@ -558,17 +648,19 @@ int embed(int argc, char **argv)
     if (!identifier("x" + object))
         return fail("\"" + object + "\" cannot name v_mpg_" + object +
                     ": use only letters, digits and underscores");
-    if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
+    if (!parse(argc, argv, 6, o))
         return 1;
-    std::string v = c_name(object, o.ns), own = own_name(o.id, v, argv[3]);
-    if (v == "bundle" || v == "BUNDLE")
-        return fail("\"" + v + "\" is the name of the header every bundle includes, or of its "
-                    "guard: choose another name");
+    std::string v = c_name(object, o.ns);
+    if (!shared_name(v).empty())
+        return fail(shared_name(v));
+    if (!cxx_namespace(object, o.ns, ns))
+        return 1;
     std::string bytes;
     if (!readable(v, input))
         return 1;
     if (!slurp(input, bytes))
         return fail("cannot read \"" + input.string() + "\"");
+    std::string own = own_name(v, shape(hash(bytes), o.runtime, o.attrs));
     if (!update(header, header_text(v, object, bytes.size(), ns, o.runtime, own)))
         return 1;
     std::string inc = spelling(source, header);
@@ -1031,14 +1123,16 @@ int bundle(int argc, char **argv)
     std::string object = argv[2], ns;
     fs::path folder = fs::u8path(argv[3]), source = fs::u8path(argv[4]),
              header = fs::u8path(argv[5]);
-    if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
+    if (!parse(argc, argv, 6, o))
         return 1;
-    // The C names, as for embed; the files' own names are the bundle's
-    // with their ids.
-    std::string name = c_name(object, o.ns), own = own_name(o.id, name, argv[3]);
-    if (!identifier("x" + name) || name == "bundle" || name == "BUNDLE")
-        return fail("bundle " + name + ": the name must be letters, digits and underscores, "
-                    "and not that of the header every bundle includes or its guard");
+    // The C names, as for embed.
+    std::string name = c_name(object, o.ns);
+    if (!identifier("x" + name))
+        return fail("bundle " + name + ": the name must be letters, digits and underscores");
+    if (!shared_name(name).empty())
+        return fail("bundle " + shared_name(name));
+    if (!cxx_namespace(object, o.ns, ns))
+        return 1;
     tag = name;
     std::vector<entry> files;
     std::vector<fs::path> read = {folder};
@@ -1076,16 +1170,14 @@ int bundle(int argc, char **argv)
             return update(stamp, manifest(head, files)) && depfile(o.depfile, read) ? 0 : 1;
     }
 
-    fs::path inc = header.parent_path();
-    if (inc.filename() != "embedsrc")
-        inc /= "embedsrc";
-    if (!update(header, bundle_header(name, object, ns, own)) || !shared(inc))
-        return 1;
-
     copies cache;
     cache.dir = source;
     cache.dir += ".copies";
-    std::string n = "v_mpg_" + name, index, meta, bytes;
+    // The bundle's own name is made of what its source defines, known once
+    // the source is written: its header comes after it.
+    std::string n = "v_mpg_" + name, index, meta, bytes, own;
+    std::string what = o.attrs + '\n' + std::to_string(fallback) +
+                       (o.compressed_only ? " compressed-only\n" : "\n");
     std::string path = spelling(source, header);
     bool ok = replace(source, [&](FILE *f) {
         if (fprintf(f, "/* Bundle %s, made by embedsrc. */\n%s#define EMBEDSRC_NO_CXX\n"
@@ -1103,7 +1195,20 @@ int bundle(int argc, char **argv)
             e.digest = hex(mk.digest, 32);
             // A file that compresses is kept as its copies alone, if asked.
             bool kept = !(o.compressed_only && !mk.gz.empty());
-            std::string d = "d" + std::to_string(i), o_d = own + "_" + e.id;
+            // What a server sends with the file, besides its bytes.
+            std::string served = e.name + '\n' + content_type(e.name, o.types) + '\n' +
+                                 (immutable(e.name, o) ? "immutable\n" : "\n") +
+                                 (o.compress ? std::to_string(o.min_size) + ' ' +
+                                                   std::to_string(o.min_saving) +
+                                                   (have_brotli ? " br" : "")
+                                             : "");
+            // The own name of a file compiled on its own, as the step that
+            // writes the headers makes it; its metadata's, of both.
+            std::string d = "d" + std::to_string(i), digest = e.digest,
+                        o_d = own_name(name + "_" + e.id, shape(digest, false, o.attrs)),
+                        o_m = own_name(name + "_" + e.id + "_meta", o_d + '\n' + served);
+            what += (e.id.empty() ? digest + '\n' + served + (kept ? "\n" : " only\n")
+                                  : o_d + '\n' + o_m) + '\n';
             if (!e.id.empty()) {
                 d = n + "_" + e.id;
                 if (fprintf(f, "extern const unsigned char %s[] EMBEDSRC_AS(\"%s\");\n",
@@ -1121,10 +1226,10 @@ int bundle(int argc, char **argv)
                 done = write_meta(f, "static ", mi, "z" + x, "b" + x, e.name, mk, o);
             } else {
                 mi = d + "_meta";
-                done = fprintf(f, "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s_meta\");\n",
-                               mi.c_str(), o_d.c_str()) > 0 &&
+                done = fprintf(f, "extern const struct embedsrc_meta %s EMBEDSRC_AS(\"%s\");\n",
+                               mi.c_str(), o_m.c_str()) > 0 &&
                        replace_meta(source.parent_path() / (name + "_" + e.id + ".meta.inc"),
-                                    mi, o_d + "_meta", e.name, mk, o);
+                                    mi, o_m, e.name, mk, o);
             }
             if (!done)
                 return false;
@@ -1134,6 +1239,7 @@ int bundle(int argc, char **argv)
         }
         std::string count = std::to_string(files.size()),
                     all = std::to_string(files.size() + 1);
+        own = own_name(name, what);
         std::vector<alias> names = {
             {"const struct embedsrc_file embedsrc_c_files[" + all + "]", n + "_files", own + "_files"},
             {"const struct embedsrc_meta *const embedsrc_c_meta[" + all + "]", n + "_meta",
@@ -1170,6 +1276,10 @@ int bundle(int argc, char **argv)
     });
     if (ok && o.compress)
         prune(cache);
+    fs::path inc = header.parent_path();
+    if (inc.filename() != "embedsrc")
+        inc /= "embedsrc";
+    ok = ok && update(header, bundle_header(name, object, ns, own)) && shared(inc);
     // The manifest last: a run that failed before it is done again.
     return ok && (o.files.empty() ? update(stamp, manifest(head, files)) : true) &&
                    depfile(o.depfile, read)
@@ -1181,6 +1291,7 @@ int bundle(int argc, char **argv)
 const char usage[] =
     "usage: embedsrc-gen headers <list> <source-folder>\n"
     "       embedsrc-gen check <variable> <input>\n"
+    "       embedsrc-gen keep <made> <output> [<stamp>]\n"
     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
     "       embedsrc-gen shared <folder>\n"
@@ -1195,6 +1306,8 @@ const char help[] =
     "  headers  the header of each embedding that the list names, into\n"
     "           include/embedsrc/ (CMake's step)\n"
     "  check    fails unless <input> is a regular file, which can be read to its end\n"
+    "  keep     <made> takes <output>'s name unless <output> holds its bytes, when\n"
+    "           it is removed; then <stamp> is written (CMake's step)\n"
     "  embed    <input> as v_mpg_<variable>: its data to <source>, its header,\n"
     "           with the size and the C++ object, to <header>\n"
     "  bundle   the files under <folder>: the index, each file's type, tag,\n"
@@ -1205,8 +1318,8 @@ const char help[] =
     "Options of embed and bundle:\n"
     "  --namespace <ns>        the C++ object's namespace, instead of embedsrc; the C\n"
     "                          names and the header are then those of <ns>_<variable>\n"
-    "  --id <id>               the own names embedsrc_<id>_<name>, which tell this\n"
-    "                          embedding from every other in a link\n"
+    "  --id <id>               accepted and ignored: the own names are made of the\n"
+    "                          bytes\n"
     "  --runtime               the size defined beside the data, not in the header\n"
     "  --align <n>             the arrays' alignment\n"
     "  --section <name>        the arrays' section\n"
@@ -1238,6 +1351,8 @@ int gen(int argc, char **argv)
         return headers(argv[2], fs::u8path(argv[3]));
     if (cmd == "check" && argc == 4)
         return check(argv[2], fs::u8path(argv[3]));
+    if (cmd == "keep" && (argc == 4 || argc == 5))
+        return keep(fs::u8path(argv[2]), fs::u8path(argv[3]), argc == 5 ? argv[4] : nullptr);
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
     if (cmd == "bundle" && argc >= 6)

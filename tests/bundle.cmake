@@ -85,7 +85,8 @@ build()
 check()
 
 # A change that keeps the size re-embeds that file alone, and compiles
-# neither index nor program; the next build does nothing.
+# the indexes and the program, whose own names for it change; the next
+# build does nothing.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
 file(WRITE "${site}/Upper.txt" "CAPITAL\n")
 build()
@@ -96,8 +97,10 @@ if(NOT embedded MATCHES
    "^Embedding site/Upper.txt as v_mpg_pages_[0-9a-f]+;Embedding site/Upper.txt as v_mpg_site_[0-9a-f]+$")
   message(FATAL_ERROR "a same-size change re-embedded the wrong files:\n${out}")
 endif()
-if(out MATCHES "(site|pages|check)\\.c")
-  message(FATAL_ERROR "a same-size change compiled an index or the program:\n${out}")
+string(REGEX MATCHALL "[^/ ]+\\.c\\.o" compiled "${out}")
+list(SORT compiled)
+if(NOT compiled MATCHES "^check\\.c\\.o;pages\\.c\\.o;pages_[0-9a-f]+\\.c\\.o;site\\.c\\.o;site_[0-9a-f]+\\.c\\.o$")
+  message(FATAL_ERROR "a same-size change compiled other than its data, the indexes and the program:\n${out}")
 endif()
 check()
 build()

@@ -2,16 +2,18 @@
 # strict warnings from C++11 to C++23 and C99, checked against their files
 # from C++17 and C++20, and shared by two libraries and a program. Then
 # grows a file embedded with RUNTIME_SIZE, which must recompile its data
-# alone, and one embedded without, whose header keeps its NAMESPACE, and
-# adds and removes a bundle's file, which must compile no user of its
-# header. Builds a C++-only project, whose data compiles as C++, and the
-# example that serves a bundle. Ends with the calls that must be refused.
+# and its includers, not the data of other files, and one embedded
+# without, whose header keeps its NAMESPACE, and adds and removes a
+# bundle's file, which change its header in its own names alone. Builds
+# a C++-only project, whose data compiles as C++, and the example that
+# serves a bundle. Ends with the calls that must be refused.
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
 #         -DCC=<c compiler> -DCXX=<c++ compiler> -P cxx.cmake
 
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 need(${CC} ${CXX})
 
@@ -39,36 +41,46 @@ endfunction()
 run("${CMAKE_COMMAND}" -S "${src}" -B "${b}" -G "${GENERATOR}" ${use})
 build_and_check()
 
-# A new size rewrites the header of the file without RUNTIME_SIZE, with its
-# NAMESPACE, and compiles what includes it; with RUNTIME_SIZE it does not.
+# A header changes with its file's bytes in its own names alone, and
+# with a new size in the size too, without RUNTIME_SIZE; what includes it
+# compiles again, and the data of every other file does not.
+function(labels_only header before)
+  renamed("${header}" "${before}")
+  if(NOT out MATCHES "check\\.cpp" OR out MATCHES "/logo\\.c\\.o|one_icon\\.c\\.o")
+    message(FATAL_ERROR "new bytes did not compile what includes ${header}, or compiled "
+      "the data of another file:\n${out}")
+  endif()
+endfunction()
 set(late "${b}/embedsrc_embed/assets/include/embedsrc/app_std_late.h")
 file(READ "${late}" before)
 file(APPEND "${src}/late.txt" "and grows\n")
 build_and_check()
-file(READ "${late}" after)
-if(NOT before STREQUAL after OR out MATCHES "check\\.cpp|strict\\.c")
-  message(FATAL_ERROR "a new size under RUNTIME_SIZE changed the header:\n${out}")
-endif()
+labels_only("${late}" "${before}")
 if(NOT out MATCHES "Embedding late.txt as v_mpg_app_std_late")
   message(FATAL_ERROR "a new size under RUNTIME_SIZE was not embedded:\n${out}")
 endif()
+set(notes "${b}/embedsrc_embed/assets/include/embedsrc/app_text_notes.h")
+file(READ "${notes}" before)
 file(APPEND "${src}/notes.txt" "and more notes\n")
 build_and_check()
-if(NOT out MATCHES "check\\.cpp")
+file(READ "${notes}" after)
+if(before STREQUAL after OR NOT out MATCHES "check\\.cpp")
   message(FATAL_ERROR "a new size did not compile what includes its header:\n${out}")
 endif()
 
-# Files that come and go leave the bundles' headers as they are.
+# Files that come and go change the bundles' headers in their own names.
+set(all "${b}/embedsrc_embed/assets/include/embedsrc/all.h")
+file(READ "${all}" before)
 file(WRITE "${src}/site/skip/later.txt" "added later\n")
 build()
-if(NOT out MATCHES "Embedding site/skip/later.txt" OR out MATCHES "check\\.cpp|strict\\.c")
-  message(FATAL_ERROR "a file added to a bundle compiled what includes its header:\n${out}")
+if(NOT out MATCHES "Embedding site/skip/later.txt")
+  message(FATAL_ERROR "a file added to a bundle was not embedded:\n${out}")
 endif()
+labels_only("${all}" "${before}")
+file(READ "${all}" before)
 file(REMOVE "${src}/site/skip/later.txt")
 build_and_check()
-if(out MATCHES "check\\.cpp|strict\\.c")
-  message(FATAL_ERROR "a file removed from a bundle compiled what includes its header:\n${out}")
-endif()
+labels_only("${all}" "${before}")
 
 # Where C is not enabled the data compiles as C++, and the size that
 # RUNTIME_SIZE defines beside it must still have C linkage.

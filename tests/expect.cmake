@@ -32,3 +32,15 @@ function(output program text)
     message(FATAL_ERROR "${program} printed\n${out}\ninstead of\n${text}")
   endif()
 endfunction()
+
+# renamed(<header> <before>): stops the script unless the header's text,
+# once before, changed in the own names of its symbols
+# (embedsrc_<id>_...) and in nothing else.
+function(renamed header before)
+  file(READ "${header}" after)
+  string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" a "${before}")
+  string(REGEX REPLACE "embedsrc_[0-9a-f]+_" "" b "${after}")
+  if(before STREQUAL after OR NOT a STREQUAL b)
+    message(FATAL_ERROR "${header} changed other than in its own names:\n${before}\n${after}")
+  endif()
+endfunction()

@@ -65,6 +65,17 @@ set(cases
   "keyword in lower case|embedsrc_bundle(app site DIRECTORY site EXCLUDE *.map prefix static/)|embedsrc_bundle|did you mean PREFIX?"
   "typo of an option|embedsrc_embed(app x in.bin DEPENDS gen RUNTIMESIZE)|embedsrc_embed|did you mean RUNTIME_SIZE?"
   "unknown keyword|embedsrc_embed(app x in.bin ALIGN 16 SECTON x)|\"SECTON\"|did you mean SECTION?"
+  "typo in lower case|embedsrc_bundle(app site DIRECTORY site GLOB * exlude *.tmp)|\"exlude\"|did you mean EXCLUDE?"
+  "typo in mixed case|embedsrc_bundle(app site DIRECTORY site GLOB * Exlude *.tmp)|\"Exlude\"|did you mean EXCLUDE?"
+  "plural typo|embedsrc_bundle(app site DIRECTORY site GLOB * excludes *.tmp)|\"excludes\"|did you mean EXCLUDE?"
+  "typo of a one-value keyword|embedsrc_bundle(app site DIRECTORY site GLOB * namespce ui)|\"namespce\"|did you mean NAMESPACE?"
+  "unknown word in lower case|embedsrc_embed(app x in.bin ALIGN 16 namespce ui)|\"namespce\"|did you mean NAMESPACE?"
+  "typo among DEPENDS|embedsrc_embed(app x in.bin DEPENDS in.bin namespce ui)|\"namespce\", a value of DEPENDS for v_mpg_x|did you mean NAMESPACE?"
+  "http|embedsrc_embed(app http in.bin)|embedsrc_embed|\"http\" is the name of the responder's header"
+  "HTTP bundle|embedsrc_bundle(app HTTP DIRECTORY site)|embedsrc_bundle|\"HTTP\" is the name of the responder's header"
+  "Bundle|embedsrc_embed(app Bundle in.bin)|\"Bundle\" is the name of the header every bundle includes"
+  "responder's namespace|embedsrc_embed(app response in.bin NAMESPACE embedsrc::http)|NAMESPACE embedsrc::http for v_mpg_response is embedsrc's own"
+  "responder's object|embedsrc_embed(app http in.bin NAMESPACE embedsrc)|an object embedsrc::http would hide embedsrc's own http"
   "two edits|embedsrc_embed(app x in.bin DEPNEDS gen)|\"DEPNEDS\"|did you mean DEPENDS?"
   "odd name that the build makes|embedsrc_embed(app x made:x.bin DEPENDS gen)|\"made:x.bin\"|which a file that the build makes"
   "nothing makes DEPENDS|embedsrc_embed(app x in.bin DEPENDS nothing_makes_it)|embedsrc_embed|DEPENDS \"nothing_makes_it\" of v_mpg_x"
@@ -95,14 +106,20 @@ file(REMOVE_RECURSE "${p}/build")
 # file(GENERATE) writes its file when the configure ends, after the call;
 # DEPENDS says a rule of the build stands for it.
 # A target named in DEPENDS may come from a folder added after the call,
-# and a value in lower case that is no keyword is a value; a generator
+# and a value in lower case that is no keyword is a value; so is a target
+# named like a keyword, made before the call or after it; a generator
 # expression is left to the build.
 file(WRITE "${p}/maker.c" "${nothing}")
-file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\n")
+file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\nadd_custom_target(types)\n")
 project([[
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/made.txt CONTENT "written by file(GENERATE)")
 embedsrc_embed(app made ${PROJECT_BINARY_DIR}/made.txt DEPENDS ${PROJECT_BINARY_DIR}/made.txt)
 embedsrc_embed(app later in.bin DEPENDS blob)
+add_custom_target(compress)
+embedsrc_embed(app keyed in.bin DEPENDS compress prefix types)
+embedsrc_bundle(app site DIRECTORY site DEPENDS Compress prefix)
+add_custom_target(prefix)
+add_custom_target(Compress)
 add_executable(maker maker.c)
 embedsrc_embed(app tool in.bin DEPENDS $<TARGET_FILE:maker>)
 add_subdirectory(sub)
@@ -188,6 +205,36 @@ if(READELF)
     message(FATAL_ERROR "the README's section ${section} is not in the linked program:\n${out}")
   endif()
 endif()
+
+# embedsrc-gen, which Meson runs, refuses the same names.
+get_filename_component(gen "${TOOL}" DIRECTORY)
+set(gen "${gen}/embedsrc-gen")
+foreach(c "embed http in.bin|\"http\" is the name of the responder's header"
+          "embed Bundle in.bin|\"Bundle\" is the name of the header every bundle includes"
+          "bundle HTTP site|bundle \"HTTP\" is the name of the responder's header"
+          "embed response in.bin --namespace embedsrc::http|namespace embedsrc::http for v_mpg_response is embedsrc's own"
+          "embed http in.bin --namespace embedsrc|an object embedsrc::http would hide")
+  string(REPLACE "|" ";" c "${c}")
+  list(POP_FRONT c call text)
+  separate_arguments(call UNIX_COMMAND "${call}")
+  list(POP_FRONT call cmd name input)
+  fails("${text}" "${gen}" ${cmd} ${name} "${p}/${input}" "${WORK}/gen.c" "${WORK}/gen.h" ${call})
+endforeach()
+
+# A name that the build's check of a bundle's folder cannot carry, added
+# after the configure, stops the build; once it is renamed, the build
+# recovers with no configure by hand.
+project("embedsrc_bundle(app site DIRECTORY site)" "${nothing}")
+run("${CMAKE_COMMAND}" -S "${p}" -B "${b}" ${use})
+run("${CMAKE_COMMAND}" --build "${b}")
+foreach(odd "say\"hi.txt" "back\\slash.txt")
+  file(WRITE "${p}/site/${odd}" "odd\n")
+  denied("${CMAKE_COMMAND}" --build "${b}")
+  says("${out}" "the build's check of the folder cannot carry")
+  file(RENAME "${p}/site/${odd}" "${p}/site/renamed.txt")
+  run("${CMAKE_COMMAND}" --build "${b}")
+  file(REMOVE "${p}/site/renamed.txt")
+endforeach()
 
 # At build time, each within a minute. A target named in DEPENDS that
 # does not make the input: make and Ninja stop before any step runs,

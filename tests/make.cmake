@@ -4,9 +4,9 @@
 # the logo and the files of its bundle, that nothing is quieted with -w,
 # and after each kind of change what the next make compiles and that a
 # make after it has nothing to do (make -q, which runs nothing): a
-# same-size change to the logo or to a file of the bundle (the data and the
-# link only), a new size (the code that uses it too), a file added in a new
-# folder and one removed. Then a run of embedsrc-gen that fails leaves
+# same-size change to the logo or to a file of the bundle, a new size, a
+# file added in a new folder and one removed (the data and the code that
+# includes the header, whose own names follow the bytes). Then a run of embedsrc-gen that fails leaves
 # nothing that looks up to date, names without a file, twice or after the
 # include are refused, an input that the build makes is made first, and
 # the README's Makefile for a program that ran xxd -i builds. With BUILD, the same Makefile through the fragment of an
@@ -98,7 +98,7 @@ macro(later)
 endmacro()
 later()
 logo("bbbb")
-build("the logo changed in place" embedsrc.out/embedsrc/logo.o)
+build("the logo changed in place" main.o embedsrc.out/embedsrc/logo.o)
 later()
 logo("bbbbmore")
 build("the logo grown" main.o embedsrc.out/embedsrc/logo.o)
@@ -106,13 +106,13 @@ later()
 file(READ "${ex}/site/style.css" css)
 string(REPLACE "#333" "#444" css "${css}")
 file(WRITE "${ex}/site/style.css" "${css}")
-build("a file of the bundle changed in place" embedsrc.out/embedsrc/site.o)
+build("a file of the bundle changed in place" main.o embedsrc.out/embedsrc/site.o)
 later()
 file(WRITE "${ex}/site/img/new.txt" "new\n")
-build("a file added in a new folder" embedsrc.out/embedsrc/site.o)
+build("a file added in a new folder" main.o embedsrc.out/embedsrc/site.o)
 later()
 file(REMOVE "${ex}/site/index.html")
-build("a file removed" embedsrc.out/embedsrc/site.o)
+build("a file removed" main.o embedsrc.out/embedsrc/site.o)
 fails("index.html: no such file" "${ex}/app" index.html)
 
 # Runs of embedsrc-gen that write every output and then fail (make -k

@@ -252,13 +252,14 @@ foreach(case IN LISTS cases)
   endif()
 
   # A file of the bundles and the logo changed in place, seen by the next
-  # build: their headers stay, so the programs do not compile again.
+  # build: their headers change in their own names, which are made of the
+  # bytes, so the programs compile again.
   file(WRITE "${p}/site/Z.txt" "Z2")
   string(REPEAT "a" 379 logo)
   file(WRITE "${p}/logo.png" "${logo}")
   run("${MESON}" compile -C "${b}")
-  if(out MATCHES "/dump\\.c(pp)?\\.o")
-    message(FATAL_ERROR "changing files in place compiled the programs again:\n${out}")
+  if(NOT out MATCHES "/dump\\.c(pp)?\\.o")
+    message(FATAL_ERROR "changing files in place did not compile the programs again:\n${out}")
   endif()
   check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png index.html skip/x.html style.css)
 

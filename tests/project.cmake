@@ -1,8 +1,8 @@
 # Builds tests/project from a clean tree at -j8 with embedsrc installed
 # (MODE=install) or through add_subdirectory (MODE=subdir), runs it, then
 # changes its inputs the ways a project's do and checks what each rebuild
-# does: a same-size change leaves the header and its includers alone, a
-# smaller file reaches the program, a change to the maker's input reaches
+# does: a same-size change renames the header's symbols and compiles its
+# includers, a smaller file reaches the program, a change to the maker's input reaches
 # the data made from it, a stale header does not compile. Installs the
 # project and builds a downstream project against it. Builds a second
 # checkout elsewhere and compares every file the helper wrote. Ends with
@@ -13,6 +13,7 @@
 #         -P project.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(src "${WORK}/a/project")
@@ -64,21 +65,18 @@ if(READELF)
   endif()
 endif()
 
-# The same size: the data is embedded again, but the header stays as it
-# was and no source that includes it is compiled again; the build after
-# that does nothing.
+# The same size: the data is embedded again, and the header changes in
+# its own names alone, which are made of the bytes, so the sources that
+# include it compile again; the build after that does nothing.
 set(header "${b}/embedsrc_embed/assets/include/embedsrc/sized.h")
-mtime("${header}" before)
+file(READ "${header}" before)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
 file(WRITE "${src}/sized.bin" "twenty-one other byte")
 build()
-if(NOT out MATCHES "Embedding sized.bin" OR out MATCHES "app\\.c|assets\\.c")
+if(NOT out MATCHES "Embedding sized.bin" OR NOT out MATCHES "app\\.c")
   message(FATAL_ERROR "a same-size change rebuilt the wrong things:\n${out}")
 endif()
-mtime("${header}" after)
-if(NOT before EQUAL after)
-  message(FATAL_ERROR "a same-size change rewrote the header")
-endif()
+renamed("${header}" "${before}")
 check()
 build()
 if(out MATCHES "Embedding|Building|Linking|Generating")
@@ -110,13 +108,15 @@ run("${CMAKE_COMMAND}" --build "${WORK}/downstream")
 run("${WORK}/downstream/use" "${src}/sized.bin" "${src}/page.bin")
 
 # A second checkout in another folder: every file the helper wrote is the
-# same, byte for byte.
+# same, byte for byte, but the record of the inputs' times.
 file(COPY "${src}" DESTINATION "${WORK}/b/elsewhere")
 set(b2 "${WORK}/b/elsewhere/build")
 configure("${WORK}/b/elsewhere/project" "${b2}")
 run("${CMAKE_COMMAND}" --build "${b2}" --parallel 8)
 file(GLOB_RECURSE written RELATIVE "${b}" "${b}/embedsrc_embed/*" "${b}/gen/embedsrc_embed/*")
 file(GLOB_RECURSE written2 RELATIVE "${b2}" "${b2}/embedsrc_embed/*" "${b2}/gen/embedsrc_embed/*")
+list(FILTER written EXCLUDE REGEX "/digests$")
+list(FILTER written2 EXCLUDE REGEX "/digests$")
 if(NOT written STREQUAL written2 OR NOT written)
   message(FATAL_ERROR "the checkouts' generated files differ:\n${written}\n${written2}")
 endif()

@@ -4,8 +4,10 @@
 # Symbolic links pointed at files older than the data bring their bytes
 # in. Then a program of two sources with a 300-file bundle and 100 embeds,
 # whose compiles a compiler launcher logs: after each change, only the
-# data of what changed, the bundle's index and the sources that include a
-# changed size compile, and the program sees the change.
+# data of what changed, the bundle's index and the sources that include
+# the header of what changed (whose own names are made of the bytes)
+# compile, and the program sees the change; after a touch of every input
+# that leaves the bytes as they were, nothing compiles.
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DGENERATOR=<generator> \
 #         -DTOOL=<embedsrc> -P rebuild.cmake
@@ -38,8 +40,10 @@ foreach(first OFF ON)
 endforeach()
 
 # An embedded link and a bundle's link, each pointed at another file,
-# older than the data, and back: make and Ninja see the file's time, not
-# the link's, and the program must still get the new bytes.
+# older than the data, and back, and a link to a folder that holds an
+# embedded file and a bundle's, pointed at another folder whose files are
+# older and of the same sizes: make and Ninja see the file's time, not the
+# link's, and the program must still get the new bytes.
 set(l "${WORK}/links")
 file(WRITE "${l}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.20)
 project(links LANGUAGES C)
@@ -47,35 +51,45 @@ add_subdirectory(\${EMBEDSRC_SUBDIR} embedsrc)
 add_executable(app main.c)
 embedsrc_embed(app data data.bin)
 embedsrc_bundle(app site DIRECTORY site)
+embedsrc_embed(app folder dir/logo.bin)
+embedsrc_bundle(app tree DIRECTORY dir)
 ")
 file(WRITE "${l}/main.c" [[
 #include <stdio.h>
 #include "embedsrc/data.h"
+#include "embedsrc/folder.h"
 #include "embedsrc/site.h"
+#include "embedsrc/tree.h"
 int main(void)
 {
-    return printf("%s %s", (const char *)v_mpg_data,
-                  (const char *)v_mpg_site_find("link.txt")->data) < 0;
+    return printf("%s %s %s %s", (const char *)v_mpg_data,
+                  (const char *)v_mpg_site_find("link.txt")->data, (const char *)v_mpg_folder,
+                  (const char *)v_mpg_tree_find("logo.bin")->data) < 0;
 }
 ]])
 file(WRITE "${l}/old.txt" "old")
 execute_process(COMMAND touch -d 2001-01-01 "${l}/old.txt")
 file(WRITE "${l}/new.txt" "new, longer")
 file(MAKE_DIRECTORY "${l}/site")
+foreach(v old new)
+  file(WRITE "${l}/v_${v}/logo.bin" "${v} logo")
+endforeach()
+execute_process(COMMAND touch -d 2001-01-01 "${l}/v_old/logo.bin")
 function(point to)
-  file(REMOVE "${l}/data.bin" "${l}/site/link.txt")
-  file(CREATE_LINK "${to}" "${l}/data.bin" SYMBOLIC)
-  file(CREATE_LINK "../${to}" "${l}/site/link.txt" SYMBOLIC)
+  file(REMOVE "${l}/data.bin" "${l}/site/link.txt" "${l}/dir")
+  file(CREATE_LINK "${to}.txt" "${l}/data.bin" SYMBOLIC)
+  file(CREATE_LINK "../${to}.txt" "${l}/site/link.txt" SYMBOLIC)
+  file(CREATE_LINK "v_${to}" "${l}/dir" SYMBOLIC)
 endfunction()
-point(new.txt)
+point(new)
 set(b "${WORK}/links.build")
 run("${CMAKE_COMMAND}" -S "${l}" -B "${b}" ${use})
 foreach(to old new old)
-  point(${to}.txt)
+  point(${to})
   run("${CMAKE_COMMAND}" --build "${b}")
   file(READ "${l}/${to}.txt" bytes)
   run("${b}/app")
-  if(NOT out STREQUAL "${bytes} ${bytes}")
+  if(NOT out STREQUAL "${bytes} ${bytes} ${to} logo ${to} logo")
     message(FATAL_ERROR "links pointed at ${to}.txt, and the program printed \"${out}\"")
   endif()
 endforeach()
@@ -177,22 +191,37 @@ endif()
 # A file before all others re-embeds that file alone.
 file(WRITE "${c}/site/000.txt" "front\n")
 step(000.txt "301 8 6 front\n\n")
-compiled("a file added" 2 data! index)
+compiled("a file added" 3 data! index main)
 if(NOT embedded EQUAL 1)
   message(FATAL_ERROR "a file added at the front embedded ${embedded} files")
 endif()
 file(REMOVE "${c}/site/f150.txt")
 step(f150.txt "300 8 -1 \n")
-compiled("a file removed" 2 data index)
+compiled("a file removed" 3 data index main)
 
-# The same size: the data alone.
+# The same size: the data, and what reads it through the header.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
 file(WRITE "${c}/site/f010.txt" "FILE 010\n")
 step(f010.txt "300 8 9 FILE 010\n\n")
-compiled("a bundle file changed, same size" 1 data!)
+compiled("a bundle file changed, same size" 3 data! index! main!)
 file(WRITE "${c}/embeds/e5.txt" "EMBED 5\n")
 step(f010.txt "300 8 9 FILE 010\n\n")
 compiled("an embedded file changed, same size" 1 e5!)
+
+# Every input touched, its bytes the same: embedded again, nothing compiles.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+file(GLOB_RECURSE inputs "${c}/site/*" "${c}/embeds/*")
+file(TOUCH ${inputs})
+step(f010.txt "300 8 9 FILE 010\n\n")
+compiled("every input touched" 0)
+if(NOT embedded GREATER 99)
+  message(FATAL_ERROR "every input touched, and ${embedded} files were embedded again")
+endif()
+step(f010.txt "300 8 9 FILE 010\n\n")
+compiled("a build after the touch" 0)
+if(NOT embedded EQUAL 0)
+  message(FATAL_ERROR "a build after the touch embedded ${embedded} files again")
+endif()
 
 # Another size: the data, the index and the sources that include the
 # header, never other.c.
@@ -204,6 +233,6 @@ step(f010.txt "300 11 9 FILE 010\n\n")
 compiled("e6, which nothing includes, changed size" 1 e6!)
 file(WRITE "${c}/site/f020.txt" "file 020, longer\n")
 step(f020.txt "300 11 17 file 020, longer\n\n")
-compiled("a bundle file changed size" 2 data! index!)
+compiled("a bundle file changed size" 3 data! index! main!)
 step(f020.txt "300 11 17 file 020, longer\n\n")
 compiled("a build with nothing changed" 0)

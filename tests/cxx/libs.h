@@ -1,4 +1,4 @@
-// What the translation units of the libraries say about their objects.
+// What the translation units of the libraries read through their objects.
 #include <cstddef>
 
 const void *one_a();

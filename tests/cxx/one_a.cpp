@@ -2,7 +2,7 @@
 #include "embedsrc/one_icon.h"
 #include "libs.h"
 
-const void *one_a() { return &one::icon; }
+const void *one_a() { return one::icon.data(); }
 std::size_t one_find(const char *name)
 {
     auto f = one::web::docs.find(name);

@@ -2,4 +2,4 @@
 #include "embedsrc/one_icon.h"
 #include "libs.h"
 
-const void *one_b() { return &one::icon; }
+const void *one_b() { return one::icon.data(); }

@@ -2,4 +2,4 @@
 #include "embedsrc/help.h"
 #include "libs.h"
 
-const void *two_b() { return &embedsrc::help; }
+const void *two_b() { return embedsrc::help.begin()->data(); }
