@@ -175,6 +175,7 @@ function(_embedsrc_kind path out size_out)
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_check.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_incbin.cmake")
 
 set(EMBEDSRC_HOST_EXECUTABLE "" CACHE FILEPATH
   "embedsrc for the build machine, run by embedsrc_embed instead of building one")
@@ -297,11 +298,12 @@ endfunction()
 # The usage of function fn, into out.
 function(_embedsrc_usage fn out)
   set(usage_embedsrc_embed "embedsrc_embed(<target> <variable> <file> \
-[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE])")
+[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE] \
+[INCBIN | NO_INCBIN])")
   set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
 [GLOB <pattern>...] [EXCLUDE <pattern>...] [PREFIX <text>] [DEPENDS <target-or-file>...] \
 [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>] \
-[COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...])")
+[COMPRESS_MIN_SAVING <percent>]] [TYPES <ext>=<type>...] [INCBIN | NO_INCBIN])")
   set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
   set(${out} "${usage_${fn}}" PARENT_SCOPE)
 endfunction()
@@ -464,7 +466,7 @@ macro(_embedsrc_setup fn what)
     _embedsrc_shared()
     get_directory_property(e_owner "_embedsrc_owner_${target}")
   endif()
-  foreach(v ext dir sub host tool dirs toolfiles gen genfiles)
+  foreach(v ext dir sub host tool dirs toolfiles gen genfiles as)
     get_directory_property(e_${v} "_embedsrc_${v}_${target}")
   endforeach()
   set(attrs "")
@@ -641,7 +643,8 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
                                       "_embedsrc_gen_${host}" "${gen}"
                                       "_embedsrc_genfiles_${host}" "${genfiles}")
 
-  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles)
+  _embedsrc_assembler("${ownerdir}" ${lang} "${compiler}" "${system}" as)
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles as)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 
@@ -726,6 +729,9 @@ function(_embedsrc_file variable input label ns runtime bundled id)
     string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
   foreach(d IN LISTS e_dirs)
+    if(incbin)
+      break()
+    endif()
     # A bundle's file has its type, tag and gzip copy compiled with it.
     set(meta "")
     if(bundled)
@@ -738,7 +744,9 @@ function(_embedsrc_file variable input label ns runtime bundled id)
 #include "embedsrc_data.h"
 @meta@]])
   endforeach()
-  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
+  if(NOT incbin)
+    target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
+  endif()
 
   # A name that the build files cannot carry (see _embedsrc_path) reaches
   # the tool and the build through a link of a plain name, which make and
@@ -775,13 +783,17 @@ function(_embedsrc_file variable input label ns runtime bundled id)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
-  add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
-    COMMAND "${e_gen}" check "${variable}" "${dep}"
-    COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
-    DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
-    COMMENT "Embedding ${shown} as v_mpg_${variable}"
-    VERBATIM)
-  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
+  if(incbin)
+    _embedsrc_incbin("${variable}" "${dep}" "${stamp}" "${runtime}" "${bundled}" "${id}")
+  else()
+    add_custom_command(OUTPUT "${e_dir}${e_sub}/${variable}.inc"
+      COMMAND "${e_gen}" check "${variable}" "${dep}"
+      COMMAND "${e_tool}" "${variable}" "${dep}" "${e_dir}${e_sub}/${variable}.inc"
+      DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
+      COMMENT "Embedding ${shown} as v_mpg_${variable}"
+      VERBATIM)
+    target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${variable}.inc")
+  endif()
 
   # For the step that writes the host's headers, and where a link leads:
   # the input last, as it may hold a tab, and a line feed written "\n", as
@@ -798,12 +810,14 @@ function(_embedsrc_file variable input label ns runtime bundled id)
 endfunction()
 
 function(embedsrc_embed)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE" "ALIGN;SECTION;NAMESPACE" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE;INCBIN;NO_INCBIN" "ALIGN;SECTION;NAMESPACE"
+    "DEPENDS")
   # Looked into only for a call that is wrong or has keywords, as
   # thousands of calls have neither.
   if(NOT ARGC EQUAL 3)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE" RUNTIME_SIZE)
+                   "${arg_KEYWORDS_MISSING_VALUES}" "DEPENDS;ALIGN;SECTION;NAMESPACE"
+                   "RUNTIME_SIZE;INCBIN;NO_INCBIN")
     _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}")
   endif()
   # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
@@ -839,6 +853,7 @@ function(embedsrc_embed)
     set(asked "-")
   endif()
   _embedsrc_id("${variable}" "${input}" id)
+  _embedsrc_route(embedsrc_embed "v_mpg_${variable}" "${size}")
   _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE
                  "${id}")
   set(v "v_mpg_${variable}")
@@ -932,13 +947,13 @@ function(_embedsrc_folder bundle folder label)
 endfunction()
 
 function(embedsrc_bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS"
+  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS;INCBIN;NO_INCBIN"
     "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING"
     "GLOB;EXCLUDE;DEPENDS;TYPES")
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
                  "${arg_KEYWORDS_MISSING_VALUES}"
                  "DIRECTORY;GLOB;EXCLUDE;PREFIX;DEPENDS;ALIGN;SECTION;NAMESPACE;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;TYPES"
-                 COMPRESS)
+                 "COMPRESS;INCBIN;NO_INCBIN")
   _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
@@ -1016,6 +1031,11 @@ function(embedsrc_bundle)
   endif()
   set(source "${e_dir}${e_sub}/${cname}.bundle.inc")
   if(DEFINED arg_DEPENDS)
+    if(arg_INCBIN)
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: INCBIN takes the files of a "
+        "bundle that the configure lists, and with DEPENDS the build reads them into one "
+        "source of C text: leave INCBIN out")
+    endif()
     # A folder that the build makes is read when the build runs, after
     # what makes it, and at every build, so that files added or dropped
     # are followed. The program writes nothing when the files are as before.
@@ -1081,6 +1101,7 @@ function(embedsrc_bundle)
       string(SUBSTRING "${fid}" 0 16 fid)
       set(variable "${cname}_${fid}")
       _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
+      _embedsrc_route(embedsrc_bundle "bundle ${name}" "${size}")
       _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE "${id}")
       set(v "v_mpg_${variable}")
       _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)

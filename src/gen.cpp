@@ -2,6 +2,7 @@
 
 #include "cxx.h"
 #include "emit.h"
+#include "incbin.h"
 #include "meta.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ struct options {
     std::string id;       // --id: what makes the own names apart, or empty
     bool runtime = false; // --runtime: the size defined beside the data
     std::string attrs;    // from --align and --section
+    std::string align, section;
+    bool incbin = false; // --incbin: the source is assembler that takes the bytes
     std::vector<std::string> globs, excludes, types;
     std::string prefix;
     std::string files; // --files: the names, as the caller found them
@@ -366,6 +369,8 @@ bool parse(int argc, char **argv, int i, options &o)
         std::string v;
         if (w == "--runtime") {
             o.runtime = true;
+        } else if (w == "--incbin") {
+            o.incbin = true;
         } else if (w == "--compress") {
 #ifndef EMBEDSRC_ZLIB
             return fail("this embedsrc-gen was built without zlib, which compressing needs"),
@@ -394,9 +399,9 @@ bool parse(int argc, char **argv, int i, options &o)
             else if (w == "--type")
                 o.types.push_back(v);
             else if (w == "--align")
-                a.push_back("aligned(" + v + ")");
+                a.push_back("aligned(" + (o.align = v) + ")");
             else if (w == "--section")
-                a.push_back("section(\"" + v + "\")");
+                a.push_back("section(\"" + (o.section = v) + "\")");
             else if (w == "--min-size")
                 o.min_size = std::stoull(v);
             else
@@ -486,6 +491,45 @@ int check(const std::string &v, const fs::path &input)
     return readable(v, input) ? 0 : 1;
 }
 
+// What e needs to take the bytes of input, v_mpg_<v> under the own name
+// own, which the assembler finds as path: its size and SHA-256, read in
+// constant memory, and the options o; false, reported, if it cannot be
+// read.
+bool hashed(const std::string &v, const std::string &own, const fs::path &input,
+            const std::string &path, const options &o, incbin &e)
+{
+    FILE *f = fopen(input.string().c_str(), "rb");
+    bool ok = f && sha256_file(f, e.sha256, e.size);
+    if (f)
+        fclose(f);
+    if (!ok)
+        return fail("cannot read \"" + input.string() + "\""), false;
+    e.c = v;
+    e.own = own;
+    e.path = path;
+    e.runtime = o.runtime;
+    e.align = o.align;
+    e.section = o.section;
+    return true;
+}
+
+// embedsrc-gen incbin <variable> <input> <source> [options]: for CMake, the
+// assembler source of the embedding of input as v_mpg_<variable>, which
+// the build assembles in the folder that input is named from; the headers
+// step writes its header.
+int assemble(int argc, char **argv)
+{
+    options o;
+    std::string v = argv[2];
+    fs::path input = fs::u8path(argv[3]), source = fs::u8path(argv[4]);
+    if (!parse(argc, argv, 5, o))
+        return 1;
+    incbin e;
+    if (!readable(v, input) || !hashed(v, own_name(o.id, v, argv[3]), input, argv[3], o, e))
+        return 1;
+    return replace(source, [&](FILE *f) { return write_incbin(f, e); }) ? 0 : 1;
+}
+
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
 // data of one file and its header, for Meson. With --namespace the C names
 // are those of <ns>_<variable>, as the CMake helper makes them.
@@ -504,9 +548,22 @@ int embed(int argc, char **argv)
     if (v == "bundle" || v == "BUNDLE")
         return fail("\"" + v + "\" is the name of the header every bundle includes, or of its "
                     "guard: choose another name");
-    std::string bytes;
     if (!readable(v, input))
         return 1;
+    if (o.incbin) {
+        // The compilers preprocess only assembler named .S; Meson compiles
+        // it by that name too.
+        if (source.extension() != ".S")
+            return fail("--incbin writes assembler, which must be named .S, not \"" +
+                        source.filename().string() + "\"");
+        incbin e;
+        return hashed(v, own, input, argv[3], o, e) &&
+                       update(header, header_text(v, object, e.size, ns, o.runtime, own)) &&
+                       replace(source, [&](FILE *f) { return write_incbin(f, e); })
+                   ? 0
+                   : 1;
+    }
+    std::string bytes;
     if (!slurp(input, bytes))
         return fail("cannot read \"" + input.string() + "\"");
     if (!update(header, header_text(v, object, bytes.size(), ns, o.runtime, own)))
@@ -944,6 +1001,8 @@ int gen(int argc, char **argv)
         return check(argv[2], fs::u8path(argv[3]));
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
+    if (cmd == "incbin" && argc >= 5)
+        return assemble(argc, argv);
     if (cmd == "bundle" && argc >= 6)
         return bundle(argc, argv);
     if (cmd == "shared" && argc == 3)
@@ -951,6 +1010,7 @@ int gen(int argc, char **argv)
     fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
                     "       embedsrc-gen check <variable> <input>\n"
                     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
+                    "       embedsrc-gen incbin <variable> <input> <source> [options]\n"
                     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
                     "       embedsrc-gen shared <folder>\n");
     return 2;
