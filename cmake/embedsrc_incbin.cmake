@@ -30,6 +30,9 @@ function(_embedsrc_assembler ownerdir lang compiler system as)
     get_directory_property(triple DIRECTORY "${ownerdir}" DEFINITION CMAKE_${lang}_COMPILER_TARGET)
     get_directory_property(flags DIRECTORY "${ownerdir}" DEFINITION CMAKE_${lang}_FLAGS)
     separate_arguments(flags NATIVE_COMMAND "${flags}")
+    # Debug information of a file of data holds nothing but the paths of
+    # the machine, which Clang does not map for assembler.
+    list(FILTER flags EXCLUDE REGEX "^-g($|[^c])")
     set(cmd "${cc}")
     if(compiler STREQUAL "Clang")
       if(triple)
