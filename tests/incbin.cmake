@@ -15,6 +15,7 @@
 # aarch64 (run under qemu) or mingw (run under wine, bounded by a timeout).
 # Prints "SKIP:" and stops when a tool is missing.
 
+cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 string(REGEX MATCH "^[^.]+" cc "${CASE}")
@@ -163,6 +164,29 @@ if(cc STREQUAL "mingw")
 endif()
 if(NOT runner STREQUAL "")
   return()
+endif()
+
+# A call that asks for both routes, or for the assembler where a bundle's
+# files are read by the build, stops the configure; embedsrc-gen writes
+# assembler only into a .S file.
+# refused(<call> <message>): the project with that call added does not
+# configure, saying so.
+function(refused call said)
+  file(COPY "${src}/" DESTINATION "${WORK}/bad")
+  file(APPEND "${WORK}/bad/CMakeLists.txt" "${call}\n")
+  fails("${said}" "${CMAKE_COMMAND}" -S "${WORK}/bad" -B "${WORK}/bad.build" -G "${GENERATOR}"
+        "-DLANGS=${langs}" "-DEMBEDSRC_SUBDIR=${SOURCE}" "-DEMBEDSRC_HOST_EXECUTABLE=${TOOL}" ${flags})
+  file(REMOVE_RECURSE "${WORK}/bad" "${WORK}/bad.build")
+endfunction()
+refused("embedsrc_embed(app both tiny.bin INCBIN NO_INCBIN)"
+        "embedsrc_embed: INCBIN and NO_INCBIN for v_mpg_both: choose one")
+refused("embedsrc_bundle(app made DIRECTORY site DEPENDS tiny.bin INCBIN)"
+        "embedsrc_bundle: bundle made: INCBIN takes the files of a bundle that the configure lists")
+get_filename_component(gen "${TOOL}" DIRECTORY)
+fails("--incbin writes assembler, which must be named .S, not \"tiny.c\""
+      "${gen}/embedsrc-gen" embed tiny "${src}/tiny.bin" "${WORK}/tiny.c" "${WORK}/tiny.h" --incbin)
+if(EXISTS "${WORK}/tiny.c" OR EXISTS "${WORK}/tiny.h")
+  message(FATAL_ERROR "embedsrc-gen failed and left an output")
 endif()
 
 # A byte changed in place, the size the same, reaches the program on both
