@@ -81,22 +81,25 @@ endfunction()
 # once for each target and folder a source of no data, which gives a
 # library of nothing else a language to link with.
 function(_embedsrc_incbin variable dep stamp runtime bundled id)
-  foreach(d IN LISTS e_dirs)
-    if(bundled)
-      file(CONFIGURE OUTPUT "${d}/${variable}.${e_ext}" CONTENT
-        "/* The type, tag and gzip copy of v_mpg_${variable}, made by embedsrc_embed. */
+  get_directory_property(done "_embedsrc_incbin_${target}")
+  if(bundled)
+    set(c "${variable}")
+    set(text "/* The type, tag and gzip copy of v_mpg_${variable}, made by embedsrc_bundle. */
 #include \"${variable}.meta.inc\"\n")
-    else()
-      file(CONFIGURE OUTPUT "${d}/incbin.${e_ext}" CONTENT
-        "/* The data of this folder's large files is in the objects of the .S files
+  elseif(NOT done)
+    set_directory_properties(PROPERTIES "_embedsrc_incbin_${target}" 1)
+    set(c incbin)
+    set(text "/* The data of this folder's large files is in the objects of the .S files
    beside this one, which the assembler makes. */
 typedef int embedsrc_incbin;\n")
-    endif()
-  endforeach()
-  if(bundled)
-    target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
   else()
-    target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/incbin.${e_ext}")
+    set(c "")
+  endif()
+  if(c)
+    foreach(d IN LISTS e_dirs)
+      file(CONFIGURE OUTPUT "${d}/${c}.${e_ext}" CONTENT "${text}" @ONLY)
+    endforeach()
+    target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${c}.${e_ext}")
   endif()
 
   set(options --id "${id}")
