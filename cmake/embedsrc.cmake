@@ -694,6 +694,17 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
+# ALIGN and SECTION of a call (arg_ALIGN, arg_SECTION) appended to the
+# list out as the options of embedsrc-gen.
+macro(_embedsrc_attr_options out)
+  foreach(key ALIGN SECTION)
+    if(DEFINED arg_${key})
+      string(TOLOWER "${key}" opt)
+      list(APPEND ${out} --${opt} "${arg_${key}}")
+    endif()
+  endforeach()
+endmacro()
+
 # The id of an embedding's own name embedsrc_<id>_<name>, into out: 12 hex
 # digits of a hash of what tells it from every other embedding without
 # naming a build folder, so that the name is reproducible: the top project, the
@@ -989,12 +1000,7 @@ function(embedsrc_bundle)
     string(REPLACE ";" "$<SEMICOLON>" prefix "${arg_PREFIX}")
     list(APPEND options --prefix "${prefix}")
   endif()
-  foreach(key ALIGN SECTION)
-    if(DEFINED arg_${key})
-      string(TOLOWER "${key}" opt)
-      list(APPEND options --${opt} "${arg_${key}}")
-    endif()
-  endforeach()
+  _embedsrc_attr_options(options)
   if(arg_COMPRESS)
     list(APPEND options --compress)
   endif()

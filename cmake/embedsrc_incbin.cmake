@@ -106,12 +106,7 @@ typedef int embedsrc_incbin;\n")
   if(runtime)
     list(APPEND options --runtime)
   endif()
-  foreach(key ALIGN SECTION)
-    if(DEFINED arg_${key})
-      string(TOLOWER "${key}" opt)
-      list(APPEND options --${opt} "${arg_${key}}")
-    endif()
-  endforeach()
+  _embedsrc_attr_options(options)
   # The .S names the input by its file name, from its folder, so that it
   # holds no path of the machine's.
   get_filename_component(folder "${dep}" DIRECTORY)
