@@ -878,6 +878,8 @@ int bundle(int argc, char **argv)
              header = fs::u8path(argv[5]);
     if (!parse(argc, argv, 6, o) || !cxx_namespace(object, o.ns, ns))
         return 1;
+    if (o.incbin)
+        return fail("bundle " + object + ": --incbin is for embed: a bundle is one source of C");
     // The C names, as for embed; the files' own names are the bundle's
     // with their ids.
     std::string name = c_name(object, o.ns), own = own_name(o.id, name, argv[3]);

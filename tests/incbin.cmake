@@ -185,7 +185,9 @@ refused("embedsrc_bundle(app made DIRECTORY site DEPENDS tiny.bin INCBIN)"
 get_filename_component(gen "${TOOL}" DIRECTORY)
 fails("--incbin writes assembler, which must be named .S, not \"tiny.c\""
       "${gen}/embedsrc-gen" embed tiny "${src}/tiny.bin" "${WORK}/tiny.c" "${WORK}/tiny.h" --incbin)
-if(EXISTS "${WORK}/tiny.c" OR EXISTS "${WORK}/tiny.h")
+fails("bundle site: --incbin is for embed: a bundle is one source of C"
+      "${gen}/embedsrc-gen" bundle site "${src}/site" "${WORK}/site.c" "${WORK}/site.h" --incbin)
+if(EXISTS "${WORK}/tiny.c" OR EXISTS "${WORK}/tiny.h" OR EXISTS "${WORK}/site.h")
   message(FATAL_ERROR "embedsrc-gen failed and left an output")
 endif()
 
