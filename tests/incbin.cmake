@@ -12,7 +12,8 @@
 #         -DTOOL=<embedsrc> -DCASE=<case> [-DREADELF=<readelf>] -P incbin.cmake
 #
 # CASE is gcc, clang (C projects), gcc.cxx, clang.cxx (C++ projects),
-# aarch64 (run under qemu) or mingw (run under wine, bounded by a timeout).
+# aarch64 (run under qemu), clang-aarch64 (Clang with its target, under
+# qemu) or mingw (run under wine, bounded by a timeout).
 # Prints "SKIP:" and stops when a tool is missing.
 
 cmake_minimum_required(VERSION 3.20)
@@ -29,6 +30,10 @@ set(flags "")
 if(cc STREQUAL "aarch64")
   need(aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64)
   set(flags "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/aarch64.cmake")
+  set(runner qemu-aarch64 -L /usr/aarch64-linux-gnu)
+elseif(cc STREQUAL "clang-aarch64")
+  need(clang clang++ aarch64-linux-gnu-gcc qemu-aarch64)
+  set(flags "-DCMAKE_TOOLCHAIN_FILE=${SOURCE}/tests/toolchains/aarch64-clang.cmake")
   set(runner qemu-aarch64 -L /usr/aarch64-linux-gnu)
 elseif(cc STREQUAL "mingw")
   need(x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ wine wineserver)
