@@ -60,6 +60,9 @@ bool write_incbin(FILE *f, const incbin &e)
         t += section(".rodata." + e.own, ".rdata$" + e.own);
     else
         t += section(e.section, e.section);
+    // The x86-64 ABI aligns an array of 16 bytes or more to 16, which the
+    // compiler may count on where it reads one; the C text gets as much.
+    t += "\t.balign 16\n";
     if (!e.align.empty())
         t += "\t.balign " + e.align + "\n";
     t += object(e.own, n, all);

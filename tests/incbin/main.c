@@ -1,6 +1,7 @@
 /* Writes each embedding's bytes to <name>.out, and prints for each its
    name, size, length and the byte after its end, then the alignment of
-   the aligned one. */
+   the aligned one; fails if an array is not where its names say, or
+   not aligned to 16. */
 #include "embedsrc/a65535.h"
 #include "embedsrc/a65536.h"
 #include "embedsrc/a65537.h"
@@ -56,6 +57,11 @@ int main(void)
         bad = 1;
 #endif
     printf("align %lu\n", (unsigned long)((uintptr_t)v_mpg_aligned % 4096));
+    /* An array of 16 bytes or more is aligned to 16, as the x86-64 ABI has
+       it, on either route. */
+    if ((uintptr_t)v_mpg_a65535 % 16 || (uintptr_t)v_mpg_a65536 % 16 ||
+        (uintptr_t)v_mpg_tiny % 16 || (uintptr_t)v_mpg_one_two_rt % 16)
+        bad = 1;
 #ifdef __cplusplus
     static_assert(embedsrc::a65536.size() == 65536, "a constant size");
     if (embedsrc::a65536.data() != v_mpg_a65536 || one::two::rt.size() != 65537 ||
