@@ -57,11 +57,15 @@ int main(void)
         bad = 1;
 #endif
     printf("align %lu\n", (unsigned long)((uintptr_t)v_mpg_aligned % 4096));
-    /* An array of 16 bytes or more is aligned to 16, as the x86-64 ABI has
-       it, on either route. */
-    if ((uintptr_t)v_mpg_a65535 % 16 || (uintptr_t)v_mpg_a65536 % 16 ||
-        (uintptr_t)v_mpg_tiny % 16 || (uintptr_t)v_mpg_one_two_rt % 16)
+    /* An array of 16 bytes or more is aligned to 16 through the assembler,
+       as the x86-64 ABI has the C text's. */
+    if ((uintptr_t)v_mpg_a65536 % 16 || (uintptr_t)v_mpg_tiny % 16 ||
+        (uintptr_t)v_mpg_one_two_rt % 16)
         bad = 1;
+#if defined(__x86_64__)
+    if ((uintptr_t)v_mpg_a65535 % 16)
+        bad = 1;
+#endif
 #ifdef __cplusplus
     static_assert(embedsrc::a65536.size() == 65536, "a constant size");
     if (embedsrc::a65536.data() != v_mpg_a65536 || one::two::rt.size() != 65537 ||
