@@ -202,6 +202,7 @@ function(_embedsrc_kind path out size_out)
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_check.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/embedsrc_incbin.cmake")
 
 set(EMBEDSRC_HOST_EXECUTABLE "" CACHE FILEPATH
   "embedsrc for the build machine, run by embedsrc_embed instead of building one")
@@ -329,12 +330,13 @@ endfunction()
 # The usage of function fn, into out.
 function(_embedsrc_usage fn out)
   set(usage_embedsrc_embed "embedsrc_embed(<target> <variable> <file> \
-[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE])")
+[DEPENDS <target-or-file>...] [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [RUNTIME_SIZE] \
+[INCBIN | NO_INCBIN])")
   set(usage_embedsrc_bundle "embedsrc_bundle(<target> <name> DIRECTORY <folder> \
 [GLOB <pattern>...] [EXCLUDE <pattern>...] [PREFIX <text>] [DEPENDS <target-or-file>...] \
 [ALIGN <n>] [SECTION <name>] [NAMESPACE <ns>] [COMPRESS [COMPRESS_MIN_SIZE <bytes>] \
 [COMPRESS_MIN_SAVING <percent>] [COMPRESSED_ONLY]] [TYPES <ext>=<type>...] \
-[IMMUTABLE <pattern>...] [FALLBACK <entry>])")
+[IMMUTABLE <pattern>...] [FALLBACK <entry>] [INCBIN | NO_INCBIN])")
   set(usage_embedsrc_install "embedsrc_install(<target> [DESTINATION <dir>])")
   set(${out} "${usage_${fn}}" PARENT_SCOPE)
 endfunction()
@@ -523,7 +525,7 @@ macro(_embedsrc_setup fn what)
     _embedsrc_shared()
     get_directory_property(e_owner "_embedsrc_owner_${target}")
   endif()
-  foreach(v ext dir sub host tool dirs toolfiles gen genfiles)
+  foreach(v ext dir sub host tool dirs toolfiles gen genfiles as)
     get_directory_property(e_${v} "_embedsrc_${v}_${target}")
   endforeach()
   set(attrs "")
@@ -703,7 +705,8 @@ extern const size_t embedsrc_size __asm__(EMBEDSRC_C "_size")
                                       "_embedsrc_gen_${host}" "${gen}"
                                       "_embedsrc_genfiles_${host}" "${genfiles}")
 
-  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles)
+  _embedsrc_assembler("${ownerdir}" ${lang} "${compiler}" "${system}" as)
+  foreach(v owner ext compiler system dir sub host tool dirs toolfiles gen genfiles as)
     set_directory_properties(PROPERTIES "_embedsrc_${v}_${target}" "${${v}}")
   endforeach()
 
@@ -753,6 +756,17 @@ function(_embedsrc_attrs fn what)
   set(attrs "${attrs}" PARENT_SCOPE)
 endfunction()
 
+# ALIGN and SECTION of a call (arg_ALIGN, arg_SECTION) appended to the
+# list out as the options of embedsrc-gen.
+macro(_embedsrc_attr_options out)
+  foreach(key ALIGN SECTION)
+    if(DEFINED arg_${key})
+      string(TOLOWER "${key}" opt)
+      list(APPEND ${out} --${opt} "${arg_${key}}")
+    endif()
+  endforeach()
+endmacro()
+
 # Embeds the file at input as v_mpg_<variable>, with what _embedsrc_setup
 # set; label names the file in messages. ns is the namespace of the C++
 # object as the call gives it, or "-" for none; runtime defines the size
@@ -775,6 +789,9 @@ function(_embedsrc_file variable input label ns runtime bundled)
     string(APPEND decl "#define EMBEDSRC_SIZE v_mpg_${variable}_size\n")
   endif()
   foreach(d IN LISTS e_dirs)
+    if(incbin)
+      break()
+    endif()
     # A bundle's file has its type, tag and gzip copy compiled with it.
     set(meta "")
     if(bundled)
@@ -787,7 +804,9 @@ function(_embedsrc_file variable input label ns runtime bundled)
 #include "embedsrc_data.h"
 @meta@]])
   endforeach()
-  target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
+  if(NOT incbin)
+    target_sources("${e_owner}" PRIVATE "${e_dir}${e_sub}/${variable}.${e_ext}")
+  endif()
 
   # A name that the build files cannot carry (see _embedsrc_path) reaches
   # the tool and the build through a link of a plain name, which make and
@@ -824,28 +843,32 @@ function(_embedsrc_file variable input label ns runtime bundled)
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY "_embedsrc_stamps_${e_host}" "${stamp}")
   endif()
-  # The tool's output replaces the data only where it differs, so that a
-  # file touched but not changed (a checkout, a restored cache) compiles
-  # nothing: Ninja then keeps the step done (restat), make through a stamp.
-  # Names relative to the folder keep the command short, which Ninja
-  # hashes at every build.
-  set(out "${variable}.inc")
-  set(keep "${variable}.inc.new" "${variable}.inc")
-  set(made "")
-  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
-    set(out "${variable}.inc.stamp")
-    list(APPEND keep "${out}")
-    set(made BYPRODUCTS "${e_dir}${e_sub}/${variable}.inc")
+  if(incbin)
+    _embedsrc_incbin("${variable}" "${dep}" "${stamp}" "${runtime}" "${bundled}")
+  else()
+    # The tool's output replaces the data only where it differs, so that a
+    # file touched but not changed (a checkout, a restored cache) compiles
+    # nothing: Ninja then keeps the step done (restat), make through a stamp.
+    # Names relative to the folder keep the command short, which Ninja
+    # hashes at every build.
+    set(out "${variable}.inc")
+    set(keep "${variable}.inc.new" "${variable}.inc")
+    set(made "")
+    if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+      set(out "${variable}.inc.stamp")
+      list(APPEND keep "${out}")
+      set(made BYPRODUCTS "${e_dir}${e_sub}/${variable}.inc")
+    endif()
+    add_custom_command(OUTPUT "${e_dir}${e_sub}/${out}" ${made}
+      COMMAND "${e_gen}" check "${variable}" "${dep}"
+      COMMAND "${e_tool}" "${variable}" "${dep}" "${variable}.inc.new"
+      COMMAND "${e_gen}" keep ${keep}
+      DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
+      WORKING_DIRECTORY "${e_dir}${e_sub}"
+      COMMENT "Embedding ${shown} as v_mpg_${variable}"
+      VERBATIM)
+    target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${out}")
   endif()
-  add_custom_command(OUTPUT "${e_dir}${e_sub}/${out}" ${made}
-    COMMAND "${e_gen}" check "${variable}" "${dep}"
-    COMMAND "${e_tool}" "${variable}" "${dep}" "${variable}.inc.new"
-    COMMAND "${e_gen}" keep ${keep}
-    DEPENDS "${dep}" ${stamp} ${e_toolfiles} ${e_genfiles} ${arg_DEPENDS}
-    WORKING_DIRECTORY "${e_dir}${e_sub}"
-    COMMENT "Embedding ${shown} as v_mpg_${variable}"
-    VERBATIM)
-  target_sources("${e_host}" PRIVATE "${e_dir}${e_sub}/${out}")
 
   # For the step that writes the host's headers, and where a link leads:
   # the input last, as it may hold a tab, and a line feed written "\n", as
@@ -862,14 +885,15 @@ function(_embedsrc_file variable input label ns runtime bundled)
 endfunction()
 
 function(embedsrc_embed)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE" "ALIGN;SECTION;NAMESPACE" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "RUNTIME_SIZE;INCBIN;NO_INCBIN" "ALIGN;SECTION;NAMESPACE"
+    "DEPENDS")
   # Looked into only for a call that is wrong or has keywords, as
   # thousands of calls have neither.
   if(NOT ARGC EQUAL 3)
     set(keys DEPENDS ALIGN SECTION NAMESPACE)
     _embedsrc_args(embedsrc_embed "v_mpg_${ARGV1}" 3 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                   "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" RUNTIME_SIZE)
-    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}" "${keys};RUNTIME_SIZE")
+                   "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" "RUNTIME_SIZE;INCBIN;NO_INCBIN")
+    _embedsrc_depends(embedsrc_embed "v_mpg_${ARGV1}" "${keys};RUNTIME_SIZE;INCBIN;NO_INCBIN")
   endif()
   # With NAMESPACE the C names are those of <ns>_<variable>, "::" as "_",
   # so that two namespaces keep apart in C and in the link too.
@@ -903,6 +927,7 @@ function(embedsrc_embed)
   if("${ns}" STREQUAL "")
     set(asked "-")
   endif()
+  _embedsrc_route(embedsrc_embed "v_mpg_${variable}" "${size}")
   _embedsrc_file("${variable}" "${input}" "${ARGV2}" "${asked}" "${arg_RUNTIME_SIZE}" FALSE)
   set(v "v_mpg_${variable}")
   if("${ns}" STREQUAL "")
@@ -1010,14 +1035,15 @@ macro(_embedsrc_fallback)
 endmacro()
 
 function(embedsrc_bundle)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS;COMPRESSED_ONLY"
+  cmake_parse_arguments(PARSE_ARGV 2 arg "COMPRESS;COMPRESSED_ONLY;INCBIN;NO_INCBIN"
     "DIRECTORY;ALIGN;SECTION;NAMESPACE;PREFIX;COMPRESS_MIN_SIZE;COMPRESS_MIN_SAVING;FALLBACK"
     "GLOB;EXCLUDE;DEPENDS;TYPES;IMMUTABLE")
   set(keys DIRECTORY GLOB EXCLUDE PREFIX DEPENDS ALIGN SECTION NAMESPACE COMPRESS_MIN_SIZE
            COMPRESS_MIN_SAVING TYPES IMMUTABLE FALLBACK)
+  set(flags COMPRESS COMPRESSED_ONLY INCBIN NO_INCBIN)
   _embedsrc_args(embedsrc_bundle "bundle ${ARGV1}" 2 ${ARGC} "${arg_UNPARSED_ARGUMENTS}"
-                 "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" "COMPRESS;COMPRESSED_ONLY")
-  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}" "${keys};COMPRESS;COMPRESSED_ONLY")
+                 "${arg_KEYWORDS_MISSING_VALUES}" "${keys}" "${flags}")
+  _embedsrc_depends(embedsrc_bundle "bundle ${ARGV1}" "${keys};${flags}")
   set(name "${ARGV1}")
   if(NOT DEFINED arg_DIRECTORY)
     message(FATAL_ERROR "embedsrc_bundle: bundle ${name} needs DIRECTORY <folder>")
@@ -1048,12 +1074,7 @@ function(embedsrc_bundle)
     string(REPLACE ";" "$<SEMICOLON>" prefix "${arg_PREFIX}")
     list(APPEND options --prefix "${prefix}")
   endif()
-  foreach(key ALIGN SECTION)
-    if(DEFINED arg_${key})
-      string(TOLOWER "${key}" opt)
-      list(APPEND options --${opt} "${arg_${key}}")
-    endif()
-  endforeach()
+  _embedsrc_attr_options(options)
   if(arg_COMPRESS)
     list(APPEND options --compress)
   endif()
@@ -1110,6 +1131,11 @@ function(embedsrc_bundle)
   endif()
   set(source "${e_dir}${e_sub}/${cname}.bundle.inc")
   if(DEFINED arg_DEPENDS OR arg_COMPRESSED_ONLY)
+    if(arg_INCBIN)
+      message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: INCBIN takes the files of a "
+        "bundle that the configure lists, and with DEPENDS or COMPRESSED_ONLY the build reads "
+        "them into one source of C text: leave INCBIN out")
+    endif()
     # A folder that the build makes is read when the build runs, after
     # what makes it, and at every build, so that files added or dropped
     # are followed. The program writes nothing when the files hold the
@@ -1175,6 +1201,7 @@ function(embedsrc_bundle)
       string(SUBSTRING "${fid}" 0 16 fid)
       set(variable "${cname}_${fid}")
       _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
+      _embedsrc_route(embedsrc_bundle "bundle ${name}" "${size}")
       _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE)
       set(v "v_mpg_${variable}")
       _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)

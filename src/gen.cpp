@@ -2,6 +2,7 @@
 
 #include "cxx.h"
 #include "emit.h"
+#include "incbin.h"
 #include "meta.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ struct options {
     std::string ns;       // --namespace, empty for the default
     bool runtime = false; // --runtime: the size defined beside the data
     std::string attrs;    // from --align and --section
+    std::string align, section;
+    bool incbin = false; // --incbin: the source is assembler that takes the bytes
     std::vector<std::string> globs, excludes, types;
     std::string prefix;
     std::string files; // --files: the names, as the caller found them
@@ -277,15 +280,37 @@ std::string c_name(const std::string &v, const std::string &asked)
     return c;
 }
 
+// Hex digits of n bytes at p.
+std::string hex(const unsigned char *p, size_t n)
+{
+    std::string t;
+    char two[3];
+    for (size_t i = 0; i < n; i++) {
+        snprintf(two, sizeof two, "%02x", p[i]);
+        t += two;
+    }
+    return t;
+}
+
+// The SHA-256 of the file at p into d and its size into n, read in
+// constant memory; false, reported, if it cannot be read.
+bool file_digest(const fs::path &p, unsigned char d[32], unsigned long long &n)
+{
+    FILE *f = fopen(p.string().c_str(), "rb");
+    bool ok = f && sha256_file(f, d, n);
+    if (f)
+        fclose(f);
+    if (!ok)
+        fail("cannot read \"" + p.string() + "\"");
+    return ok;
+}
+
 // The SHA-256 of the bytes s in hex, or its first n digits.
 std::string hash(const std::string &s, size_t n = 64)
 {
     unsigned char d[32];
     sha256(reinterpret_cast<const unsigned char *>(s.data()), s.size(), d);
-    char hex[65];
-    for (int i = 0; i < 32; i++)
-        snprintf(hex + 2 * i, 3, "%02x", d[i]);
-    return std::string(hex, n);
+    return hex(d, 32).substr(0, n);
 }
 
 // The own name of the object of C name c, made of what: embedsrc_<id>_<c>,
@@ -445,6 +470,8 @@ bool parse(int argc, char **argv, int i, options &o)
         std::string v;
         if (w == "--runtime") {
             o.runtime = true;
+        } else if (w == "--incbin") {
+            o.incbin = true;
         } else if (w == "--compress") {
 #ifndef EMBEDSRC_ZLIB
             return fail("this embedsrc-gen was built without zlib, which compressing needs"),
@@ -481,9 +508,9 @@ bool parse(int argc, char **argv, int i, options &o)
             else if (w == "--type")
                 o.types.push_back(v);
             else if (w == "--align")
-                a.push_back("aligned(" + v + ")");
+                a.push_back("aligned(" + (o.align = v) + ")");
             else if (w == "--section")
-                a.push_back("section(\"" + v + "\")");
+                a.push_back("section(\"" + (o.section = v) + "\")");
             else if (w == "--min-size")
                 o.min_size = std::stoull(v);
             else
@@ -552,7 +579,7 @@ int headers(const char *list, const fs::path &source)
         fs::path rel = fs::u8path(line.substr(t[3] + 1)), input = source / rel;
         if (!readable(v, input))
             return 1;
-        std::string ns, bytes;
+        std::string ns;
         std::error_code ec;
         unsigned long long size = fs::file_size(input, ec);
         if (ec)
@@ -567,9 +594,10 @@ int headers(const char *list, const fs::path &source)
                                  ? ""
                                  : kept.substr(was + seen.size(), 64);
         if (digest.size() != 64) {
-            if (!slurp(input, bytes))
-                return fail("cannot read \"" + input.string() + "\"");
-            digest = hash(bytes);
+            unsigned char d[32];
+            if (!file_digest(input, d, size))
+                return 1;
+            digest = hex(d, 32);
         }
         digests += seen + digest + '\n';
         std::string own = own_name(v, shape(digest, runtime, attrs));
@@ -636,6 +664,44 @@ int keep(const fs::path &made, const fs::path &out, const char *stamp)
     return 0;
 }
 
+// What e needs to take the bytes of input as v_mpg_<v>, which the
+// assembler finds as path: its size and SHA-256, read in constant memory,
+// the own name the header takes from them, and the options o; false,
+// reported, if it cannot be read.
+bool hashed(const std::string &v, const fs::path &input, const std::string &path,
+            const options &o, incbin &e)
+{
+    if (!file_digest(input, e.sha256, e.size))
+        return false;
+    e.c = v;
+    e.own = own_name(v, shape(hex(e.sha256, 32), o.runtime, o.attrs));
+    e.path = path;
+    e.runtime = o.runtime;
+    e.align = o.align;
+    e.section = o.section;
+    return true;
+}
+
+// embedsrc-gen incbin <variable> <input> <source> [options]: for CMake, the
+// assembler source of the embedding of input as v_mpg_<variable>, which
+// the build assembles in the folder that input is named from; the headers
+// step writes its header.
+int assemble(int argc, char **argv)
+{
+    options o;
+    std::string v = argv[2];
+    fs::path input = fs::u8path(argv[3]), source = fs::u8path(argv[4]);
+    if (!parse(argc, argv, 5, o))
+        return 1;
+    incbin e;
+    if (!readable(v, input) || !hashed(v, input, argv[3], o, e))
+        return 1;
+    return replace(source, [&](FILE *f) { return write_incbin(f, e); }) &&
+                   depfile(o.depfile, {input})
+               ? 0
+               : 1;
+}
+
 // embedsrc-gen embed <variable> <input> <source> <header> [options]: the
 // data of one file and its header, for Meson. With --namespace the C names
 // are those of <ns>_<variable>, as the CMake helper makes them.
@@ -658,6 +724,19 @@ int embed(int argc, char **argv)
     std::string bytes;
     if (!readable(v, input))
         return 1;
+    if (o.incbin) {
+        // The compilers preprocess only assembler named .S; Meson compiles
+        // it by that name too.
+        if (source.extension() != ".S")
+            return fail("--incbin writes assembler, which must be named .S, not \"" +
+                        source.filename().string() + "\"");
+        incbin e;
+        bool ok = hashed(v, input, argv[3], o, e) &&
+                  update(header, header_text(v, object, e.size, ns, o.runtime, e.own)) &&
+                  replace(source, [&](FILE *f) { return write_incbin(f, e); });
+        return ok && depfile(o.depfile, {input}) ? 0 : 1;
+    }
+    std::string bytes;
     if (!slurp(input, bytes))
         return fail("cannot read \"" + input.string() + "\"");
     std::string own = own_name(v, shape(hash(bytes), o.runtime, o.attrs));
@@ -845,18 +924,6 @@ bool listed(const std::string &bundle, const std::string &list, const fs::path &
         out.push_back({name, line.substr(0, sp), p, "", ""});
     }
     return true;
-}
-
-// Hex digits of n bytes at p.
-std::string hex(const unsigned char *p, size_t n)
-{
-    std::string t;
-    char two[3];
-    for (size_t i = 0; i < n; i++) {
-        snprintf(two, sizeof two, "%02x", p[i]);
-        t += two;
-    }
-    return t;
 }
 
 // What a file's size and time say of it.
@@ -1133,6 +1200,8 @@ int bundle(int argc, char **argv)
         return fail("bundle " + shared_name(name));
     if (!cxx_namespace(object, o.ns, ns))
         return 1;
+    if (o.incbin)
+        return fail("bundle " + object + ": --incbin is for embed: a bundle is one source of C");
     tag = name;
     std::vector<entry> files;
     std::vector<fs::path> read = {folder};
@@ -1293,6 +1362,7 @@ const char usage[] =
     "       embedsrc-gen check <variable> <input>\n"
     "       embedsrc-gen keep <made> <output> [<stamp>]\n"
     "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
+    "       embedsrc-gen incbin <variable> <input> <source> [options]\n"
     "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
     "       embedsrc-gen shared <folder>\n"
     "       embedsrc-gen --help | --version\n";
@@ -1310,17 +1380,20 @@ const char help[] =
     "           it is removed; then <stamp> is written (CMake's step)\n"
     "  embed    <input> as v_mpg_<variable>: its data to <source>, its header,\n"
     "           with the size and the C++ object, to <header>\n"
+    "  incbin   <input> as v_mpg_<variable>: assembler that takes its bytes with\n"
+    "           .incbin, to <source> (CMake's step; the header is embed's)\n"
     "  bundle   the files under <folder>: the index, each file's type, tag,\n"
     "           copies, Cache-Control and data to <source>, its header to\n"
     "           <header>, and embedsrc/bundle.h and embedsrc/http.h beside it\n"
     "  shared   embedsrc/bundle.h and embedsrc/http.h alone, into <folder>\n"
     "\n"
-    "Options of embed and bundle:\n"
+    "Options of embed, incbin and bundle:\n"
     "  --namespace <ns>        the C++ object's namespace, instead of embedsrc; the C\n"
     "                          names and the header are then those of <ns>_<variable>\n"
     "  --id <id>               accepted and ignored: the own names are made of the\n"
     "                          bytes\n"
     "  --runtime               the size defined beside the data, not in the header\n"
+    "  --incbin                for embed, the data as incbin writes it, to a .S\n"
     "  --align <n>             the arrays' alignment\n"
     "  --section <name>        the arrays' section\n"
     "  --glob <pattern>        the files of a bundle to keep (again for more)\n"
@@ -1355,6 +1428,8 @@ int gen(int argc, char **argv)
         return keep(fs::u8path(argv[2]), fs::u8path(argv[3]), argc == 5 ? argv[4] : nullptr);
     if (cmd == "embed" && argc >= 6)
         return embed(argc, argv);
+    if (cmd == "incbin" && argc >= 5)
+        return assemble(argc, argv);
     if (cmd == "bundle" && argc >= 6)
         return bundle(argc, argv);
     if (cmd == "shared" && argc == 3)

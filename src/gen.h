@@ -6,6 +6,7 @@
 //   embedsrc-gen headers <list> <source-folder>
 //   embedsrc-gen check <variable> <input>
 //   embedsrc-gen embed <variable> <input> <source> <header> [options]
+//   embedsrc-gen incbin <variable> <input> <source> [options]
 //   embedsrc-gen bundle <name> <folder> <source> <header> [options]
 //   embedsrc-gen shared <folder>
 //   embedsrc-gen --help | --version

@@ -149,20 +149,18 @@ void put32le(std::string &s, uint32_t v)
 
 } // namespace
 
-void sha256(const unsigned char *p, size_t n, unsigned char out[32])
+namespace {
+
+// The end of a message of bits bits whose last tail bytes (fewer than 64)
+// are at p, into out: the tail, the 0x80 that ends the message and its
+// length in bits take one block, or two when fewer than 9 bytes are left
+// after the tail.
+void sha256_end(uint32_t h[8], const unsigned char *p, size_t tail, uint64_t bits,
+                unsigned char out[32])
 {
-    uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    uint64_t bits = uint64_t(n) * 8;
-    size_t whole = n / 64 * 64;
-    for (size_t i = 0; i < whole; i += 64)
-        sha256_block(h, p + i);
-    // The tail, the 0x80 that ends the message and its length in bits take
-    // one block, or two when fewer than 9 bytes are left after the tail.
     unsigned char last[128] = {};
-    size_t tail = n - whole;
     if (tail > 0)
-        memcpy(last, p + whole, tail);
+        memcpy(last, p, tail);
     last[tail] = 0x80;
     size_t len = tail < 56 ? 64 : 128;
     for (size_t i = 0; i < 8; i++)
@@ -172,6 +170,43 @@ void sha256(const unsigned char *p, size_t n, unsigned char out[32])
     for (int i = 0; i < 8; i++)
         for (int j = 0; j < 4; j++)
             out[4 * i + j] = (unsigned char)(h[i] >> (24 - 8 * j));
+}
+
+const uint32_t sha256_start[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                  0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
+} // namespace
+
+void sha256(const unsigned char *p, size_t n, unsigned char out[32])
+{
+    uint32_t h[8];
+    memcpy(h, sha256_start, sizeof h);
+    size_t whole = n / 64 * 64;
+    for (size_t i = 0; i < whole; i += 64)
+        sha256_block(h, p + i);
+    sha256_end(h, p + whole, n - whole, uint64_t(n) * 8, out);
+}
+
+bool sha256_file(FILE *f, unsigned char out[32], unsigned long long &n)
+{
+    uint32_t h[8];
+    memcpy(h, sha256_start, sizeof h);
+    static unsigned char buf[1 << 16];
+    size_t have = 0, got;
+    n = 0;
+    while ((got = fread(buf + have, 1, sizeof buf - have, f)) > 0) {
+        have += got;
+        n += got;
+        size_t whole = have / 64 * 64;
+        for (size_t i = 0; i < whole; i += 64)
+            sha256_block(h, buf + i);
+        memmove(buf, buf + whole, have - whole);
+        have -= whole;
+    }
+    if (ferror(f))
+        return false;
+    sha256_end(h, buf, have, uint64_t(n) * 8, out);
+    return true;
 }
 
 std::string content_type(std::string_view name, const std::vector<std::string> &overrides)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,11 @@ bool type_override_valid(std::string_view arg);
 
 // The SHA-256 of the bytes p[0..n) into out.
 void sha256(const unsigned char *p, size_t n, unsigned char out[32]);
+
+// The SHA-256 of what f holds from where it stands to its end into out, and
+// the count of those bytes into n, in constant memory; false if f cannot be
+// read to its end.
+bool sha256_file(FILE *f, unsigned char out[32], unsigned long long &n);
 
 // A strong ETag of the bytes p[0..n), with its quotes: the SHA-256 of the
 // bytes in base64url without padding, 45 characters in all.

@@ -1,6 +1,6 @@
 // The metadata of bundle entries: content types by extension, ETags checked
-// against sha256sum and basenc, gzip copies unzipped by gzip and by zlib,
-// brotli copies decoded by brotli and by libbrotlidec.
+// against sha256sum and basenc, the digest of a file, gzip copies unzipped
+// by gzip and by zlib, brotli copies decoded by brotli and by libbrotlidec.
 #include "meta.h"
 #include "util.h"
 
@@ -157,6 +157,32 @@ TEST(etag, is_the_sha256_of_the_bytes_in_base64url)
     }
     std::string abc = "abc";
     EXPECT_EQ(etag(bytes(abc), 3), "\"ungWv48Bz-pBQUDeXa4iI7ADYaOWF3qctBD_YfIAFa0\"");
+}
+
+// The digest of a file read in blocks, as the assembler route's source
+// carries it, against sha256sum: around the digest's blocks and the 64 KiB
+// of a read, where a block is cut between two reads.
+TEST(sha256_file, is_sha256sum_of_the_file)
+{
+    if (!*SHA256SUM_BIN)
+        GTEST_SKIP() << "SKIP: sha256sum is not installed";
+    tmpdir dir;
+    const size_t sizes[] = {0, 1, 55, 56, 64, 65535, 65536, 65537, 65536 + 63, (1 << 20) + 1};
+    for (size_t n : sizes) {
+        spit(dir / "f", random_bytes(n, unsigned(n) + 1));
+        FILE *f = fopen((dir / "f").string().c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        unsigned char d[32];
+        unsigned long long got = 0;
+        EXPECT_TRUE(sha256_file(f, d, got));
+        fclose(f);
+        EXPECT_EQ(got, n);
+        char hex[65];
+        for (int i = 0; i < 32; i++)
+            snprintf(hex + 2 * i, 3, "%02x", d[i]);
+        proc h = run({{SHA256SUM_BIN, "-b", (dir / "f").string()}});
+        EXPECT_EQ(h.out.substr(0, 64), hex) << n << " bytes";
+    }
 }
 
 // p unzipped by zlib, which checks the trailer, or nothing if it fails.

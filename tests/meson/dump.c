@@ -7,6 +7,7 @@
 #include "embedsrc/app_assets_named.h"
 #include "embedsrc/big.h"
 #include "embedsrc/empty.h"
+#include "embedsrc/large.h"
 #include "embedsrc/logo.h"
 #include "embedsrc/rt.h"
 #include "embedsrc/site.h"
@@ -84,6 +85,8 @@ int main(int argc, char **argv)
         return put(v_mpg_logo, v_mpg_logo_size);
     if (!strcmp(what, "big"))
         return put(v_mpg_big, v_mpg_big_size);
+    if (!strcmp(what, "large"))
+        return put(v_mpg_large, v_mpg_large_size) || v_mpg_large_length != (int)v_mpg_large_size + 1;
     if (!strcmp(what, "empty"))
         return put(v_mpg_empty, v_mpg_empty_size) || v_mpg_empty_length != 1;
     if (!strcmp(what, "rt"))
