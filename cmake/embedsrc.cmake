@@ -1130,6 +1130,7 @@ function(embedsrc_bundle)
     list(APPEND headers "${inc}/bundle.h" "${inc}/http.h")
   endif()
   set(source "${e_dir}${e_sub}/${cname}.bundle.inc")
+  set(metas "")
   if(DEFINED arg_DEPENDS OR arg_COMPRESSED_ONLY)
     if(arg_INCBIN)
       message(FATAL_ERROR "embedsrc_bundle: bundle ${name}: INCBIN takes the files of a "
@@ -1203,6 +1204,9 @@ function(embedsrc_bundle)
       _embedsrc_take(embedsrc_bundle "${target}" "${variable}" "${variable}" "${path}")
       _embedsrc_route(embedsrc_bundle "bundle ${name}" "${size}")
       _embedsrc_file("${variable}" "${path}" "${label}" - FALSE TRUE)
+      # The step writes each file's metadata, which the file's source
+      # compiles: the build must know, to compile it again after the step.
+      list(APPEND metas "${e_dir}${e_sub}/${variable}.meta.inc")
       set(v "v_mpg_${variable}")
       _embedsrc_define("${variable}" "embedsrc/${variable}.h" ${v} ${v}_length ${v}_size)
       string(REPLACE "\n" "\\n" line "${fid} ${n}")
@@ -1227,7 +1231,7 @@ function(embedsrc_bundle)
   # Before anything of the target compiles, as the headers are.
   _embedsrc_plain("${folder}" "${e_dir}/${cname}.folder" plain)
   add_custom_command(OUTPUT "${stamp}"
-    BYPRODUCTS "${source}" ${headers}
+    BYPRODUCTS "${source}" ${headers} ${metas}
     COMMAND "${e_gen}" bundle "${name}" "${plain}" "${source}" "${inc}/${cname}.h" ${options}
     ${touch}
     DEPENDS ${depends} ${e_genfiles}

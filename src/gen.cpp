@@ -721,7 +721,6 @@ int embed(int argc, char **argv)
         return fail(shared_name(v));
     if (!cxx_namespace(object, o.ns, ns))
         return 1;
-    std::string bytes;
     if (!readable(v, input))
         return 1;
     if (o.incbin) {
