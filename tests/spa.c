@@ -1,5 +1,5 @@
 /* A single-page app's bundle, written by hand as the build writes one
-   with COMPRESS FALLBACK index.html IMMUTABLE assets/*: a page with gzip
+   with COMPRESS, FALLBACK index.html and IMMUTABLE of the assets: a page with gzip
    and brotli copies, hashed assets, one of them stored as its gzip copy
    alone, and a 15-byte file. */
 #include "embedsrc/bundle.h"
