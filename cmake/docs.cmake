@@ -46,7 +46,7 @@ License: Expat
 ")
 
 # Each "## <version> - <yyyy-mm-dd> <hh:mm> UTC" section becomes an entry;
-# its "- " items become "* " items.
+# its "- " items become "* " items. "## Unreleased" is left out.
 file(READ "${SOURCE}/CHANGELOG.md" md)
 set(shift 0 3 2 5 0 3 5 1 4 6 2 4)
 set(days Sun Mon Tue Wed Thu Fri Sat)
@@ -58,6 +58,10 @@ while(NOT at EQUAL -1)
   string(SUBSTRING "${md}" ${at} -1 md)
   string(FIND "${md}" "\n## " at)
   string(SUBSTRING "${md}" 0 ${at} entry)
+  # What is not released yet is not in a package's changelog.
+  if(entry MATCHES "^## Unreleased\n")
+    continue()
+  endif()
   if(NOT entry MATCHES "^## ([^ ]+) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]) ([0-9][0-9]:[0-9][0-9]) UTC\n(.*)")
     string(REGEX MATCH "^[^\n]*" line "${entry}")
     message(FATAL_ERROR "CHANGELOG.md: \"${line}\" is not \"## <version> - <yyyy-mm-dd> <hh:mm> UTC\"")
