@@ -58,7 +58,7 @@ while(NOT at EQUAL -1)
   string(SUBSTRING "${md}" ${at} -1 md)
   string(FIND "${md}" "\n## " at)
   string(SUBSTRING "${md}" 0 ${at} entry)
-  # What is not released yet is not in a package's changelog.
+  # What is not released yet is in no package.
   if(entry MATCHES "^## Unreleased\n")
     continue()
   endif()

@@ -770,8 +770,9 @@ bool write_meta(FILE *f, const std::string &storage, const std::string &m, const
             zipped.clear();
         }
     }
-    return fprintf(f, "%sconst struct embedsrc_meta %s = {%s, %s, %s, %zu};\n", storage.c_str(),
-                   m.c_str(), literal(content_type(name, o.types)).c_str(),
+    // No brotli copy, and the default Cache-Control.
+    return fprintf(f, "%sconst struct embedsrc_meta %s = {%s, %s, %s, %zu, 0, 0, 0};\n",
+                   storage.c_str(), m.c_str(), literal(content_type(name, o.types)).c_str(),
                    literal(etag(p, bytes.size())).c_str(), zip.c_str(), zipped.size()) > 0;
 }
 
