@@ -7,7 +7,8 @@
 
    every request answered by the responder of embedsrc/http.h, from C99 or
    C++. libmicrohttpd writes Content-Length from the body's size, for HEAD
-   too and never for 304, and sends a body from the bundle without a copy.
+   too, and sends a body from the bundle without a copy; 0.9.75 adds
+   Content-Length: 0 to a 304, which no call of its takes off.
    Needs zlib (-lz) for files stored compressed only, through
    embedsrc/inflate.h. */
 #ifndef EMBEDSRC_MICROHTTPD_H
