@@ -46,6 +46,7 @@ struct options {
     std::vector<std::string> globs, excludes, types;
     std::string prefix;
     std::string files; // --files: the names, as the caller found them
+    std::string depfile; // --depfile: a make rule of what the run read
     bool compress = false;
     size_t min_size = 1024;
     unsigned min_saving = 10;
@@ -110,6 +111,41 @@ bool update(const fs::path &path, const std::string &text)
     return replace(path, [&](FILE *f) {
         return fwrite(text.data(), 1, text.size(), f) == text.size();
     });
+}
+
+// The file names of a make rule: blanks, "#" and "$" escaped.
+std::string make_names(const std::vector<fs::path> &paths)
+{
+    std::string t;
+    for (const fs::path &p : paths) {
+        t += ' ';
+        for (char c : p.generic_u8string()) {
+            if (c == ' ' || c == '#')
+                t += '\\';
+            else if (c == '$')
+                t += '$';
+            t += c;
+        }
+    }
+    return t;
+}
+
+// --depfile: a make rule whose target is the depfile itself and whose
+// prerequisites are the files and folders that the run read (a folder
+// changes when a file comes or goes), each also the target of an empty
+// rule, so that make goes on when one is removed. make includes the file
+// and takes it as the stamp of the run: it is written anew at every run,
+// while the outputs keep their times when their text is the same.
+bool depfile(const std::string &path, const std::vector<fs::path> &read)
+{
+    if (path.empty())
+        return true;
+    std::string t = make_names({fs::u8path(path)}).substr(1) + ":" + make_names(read) + "\n";
+    for (const fs::path &p : read)
+        t += make_names({p}).substr(1) + ":\n";
+    std::error_code ec;
+    fs::remove(fs::u8path(path), ec);
+    return update(fs::u8path(path), t);
 }
 
 // What stands at path, for a message, or "" for a regular file or a link
@@ -381,8 +417,11 @@ bool parse(int argc, char **argv, int i, options &o)
                    false;
 #endif
             o.compress = true;
-        } else if (w == "--namespace" || w == "--prefix" || w == "--files") {
-            if (!value(w == "--namespace" ? o.ns : w == "--prefix" ? o.prefix : o.files))
+        } else if (w == "--namespace" || w == "--prefix" || w == "--files" || w == "--depfile") {
+            if (!value(w == "--namespace" ? o.ns
+                       : w == "--prefix"  ? o.prefix
+                       : w == "--files"   ? o.files
+                                          : o.depfile))
                 return false;
         } else if (w == "--id") {
             if (!value(o.id))
@@ -538,7 +577,7 @@ int embed(int argc, char **argv)
                fputs(aliases(names).c_str(), f) >= 0 &&
                fputs("#ifdef __cplusplus\n}\n#endif\n", f) >= 0;
     });
-    return ok ? 0 : 1;
+    return ok && depfile(o.depfile, {input}) ? 0 : 1;
 }
 
 // Whether the text s matches the pattern p, where "*" matches any text but
@@ -645,10 +684,10 @@ bool held(const std::string &bundle, const fs::path &p, const std::string &k)
 
 // The files under folder, names relative to it with "/" between parts,
 // that the patterns keep: regular files and links to them; links to
-// folders are not followed. False, reported, for what cannot be read to
-// its end.
+// folders are not followed; the folders it holds into folders. False,
+// reported, for what cannot be read to its end.
 bool scan(const std::string &bundle, const fs::path &folder, const options &o,
-          std::vector<entry> &out)
+          std::vector<entry> &out, std::vector<fs::path> &folders)
 {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
@@ -657,8 +696,10 @@ bool scan(const std::string &bundle, const fs::path &folder, const options &o,
         fs::path p = it->path();
         std::string name = p.lexically_relative(folder).generic_u8string();
         std::string k = kind(p);
-        if (k == "a folder")
+        if (k == "a folder") {
+            folders.push_back(p);
             continue;
+        }
         bool kept = o.globs.empty();
         for (const std::string &g : o.globs)
             kept |= matches(g, name);
@@ -833,10 +874,14 @@ int bundle(int argc, char **argv)
                     "and not that of the header every bundle includes or its guard");
     tag = name;
     std::vector<entry> files;
-    if (!(o.files.empty() ? scan(name, folder, o, files) : listed(name, o.files, folder, files)))
+    std::vector<fs::path> read = {folder};
+    if (!(o.files.empty() ? scan(name, folder, o, files, read)
+                          : listed(name, o.files, folder, files)))
         return 1;
-    for (entry &e : files)
+    for (entry &e : files) {
         e.name = o.prefix + e.name;
+        read.push_back(e.path);
+    }
     std::sort(files.begin(), files.end(),
               [](const entry &a, const entry &b) { return a.name < b.name; });
 
@@ -849,7 +894,7 @@ int bundle(int argc, char **argv)
     if (o.files.empty()) {
         m = manifest(argc, argv, files);
         if (slurp(stamp, old) && old == m && fs::exists(source, ec) && fs::exists(header, ec))
-            return 0;
+            return depfile(o.depfile, read) ? 0 : 1;
     }
 
     fs::path inc = header.parent_path();
@@ -934,8 +979,58 @@ int bundle(int argc, char **argv)
                        aliases(names).c_str()) > 0;
     });
     // The manifest last: a run that failed before it is done again.
-    return ok && (o.files.empty() ? update(stamp, m) : true) ? 0 : 1;
+    return ok && (o.files.empty() ? update(stamp, m) : true) && depfile(o.depfile, read) ? 0 : 1;
 }
+
+// The command lines, for --help and a wrong one.
+const char usage[] =
+    "usage: embedsrc-gen headers <list> <source-folder>\n"
+    "       embedsrc-gen check <variable> <input>\n"
+    "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
+    "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
+    "       embedsrc-gen shared <folder>\n"
+    "       embedsrc-gen --help | --version\n";
+
+// --help: what embedsrc-gen(1) says, in short.
+const char help[] =
+    "\n"
+    "Writes the headers and sources that embedsrc's CMake, Meson and make\n"
+    "recipes compile, each only when its text changes.\n"
+    "\n"
+    "  headers  the header of each embedding that the list names, into\n"
+    "           include/embedsrc/ (CMake's step)\n"
+    "  check    fails unless <input> is a regular file, which can be read to its end\n"
+    "  embed    <input> as v_mpg_<variable>: its data to <source>, its header,\n"
+    "           with the size and the C++ object, to <header>\n"
+    "  bundle   the files under <folder>: the index, each file's type, tag, gzip\n"
+    "           copy and data to <source>, its header to <header>, and the\n"
+    "           shared headers beside it\n"
+    "  shared   the shared headers alone, into <folder>: embedsrc/bundle.h, the\n"
+    "           responder embedsrc/http.h, and the adapters httplib.h,\n"
+    "           microhttpd.h and inflate.h\n"
+    "\n"
+    "Options of embed and bundle:\n"
+    "  --namespace <ns>        the C++ object's namespace, instead of embedsrc; the C\n"
+    "                          names and the header are then those of <ns>_<variable>\n"
+    "  --id <id>               the own names embedsrc_<id>_<name>, which tell this\n"
+    "                          embedding from every other in a link\n"
+    "  --runtime               the size defined beside the data, not in the header\n"
+    "  --align <n>             the arrays' alignment\n"
+    "  --section <name>        the arrays' section\n"
+    "  --glob <pattern>        the files of a bundle to keep (again for more)\n"
+    "  --exclude <pattern>     the files and folders of a bundle to leave out\n"
+    "  --prefix <text>         put before every name of a bundle\n"
+    "  --files <list>          the files of a bundle, one \"<id> <name>\" a line, each\n"
+    "                          compiled on its own, instead of reading the folder\n"
+    "  --compress              a gzip copy of each file where it pays:\n"
+    "  --min-size <bytes>        a file of this size or more (1024)\n"
+    "  --min-saving <percent>    whose copy saves this much of it (10)\n"
+    "  --type <ext>=<type>     the content type of files whose names end in .<ext>\n"
+    "  --depfile <file>        a make rule: <file> depends on the files and folders\n"
+    "                          read, written at every run, for make to include\n"
+    "\n"
+    "Exit status: 0 when every output is up to date, 1 on a failure, with one\n"
+    "line on standard error, 2 for a wrong command line. See embedsrc-gen(1).\n";
 
 } // namespace
 
@@ -952,11 +1047,14 @@ int gen(int argc, char **argv)
         return bundle(argc, argv);
     if (cmd == "shared" && argc == 3)
         return shared(fs::u8path(argv[2])) ? 0 : 1;
-    fprintf(stderr, "usage: embedsrc-gen headers <list> <source-folder>\n"
-                    "       embedsrc-gen check <variable> <input>\n"
-                    "       embedsrc-gen embed <variable> <input> <source> <header> [options]\n"
-                    "       embedsrc-gen bundle <name> <folder> <source> <header> [options]\n"
-                    "       embedsrc-gen shared <folder>\n");
+    // What a user asks for goes to standard output; a mistake's usage to
+    // standard error.
+    if ((cmd == "--help" || cmd == "--version") && argc == 2) {
+        bool ok = cmd == "--help" ? fputs(usage, stdout) >= 0 && fputs(help, stdout) >= 0
+                                  : fputs("embedsrc-gen " EMBEDSRC_VERSION "\n", stdout) >= 0;
+        return fflush(stdout) == 0 && ok ? 0 : fail("cannot write the standard output");
+    }
+    fputs(usage, stderr);
     return 2;
 }
 

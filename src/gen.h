@@ -1,12 +1,14 @@
-// embedsrc-gen: the program that the CMake and Meson helpers run at build
-// time to write the headers, and the sources of bundles, that they compile.
-// One program, so that the two builds can never write different text.
+// embedsrc-gen: the program that the CMake and Meson helpers and make's
+// fragment run at build time to write the headers, and the sources of
+// bundles, that they compile. One program, so that the builds can never
+// write different text.
 //
 //   embedsrc-gen headers <list> <source-folder>
 //   embedsrc-gen check <variable> <input>
 //   embedsrc-gen embed <variable> <input> <source> <header> [options]
 //   embedsrc-gen bundle <name> <folder> <source> <header> [options]
 //   embedsrc-gen shared <folder>
+//   embedsrc-gen --help | --version
 //
 // Every output is rewritten only when its text changes, so that what
 // includes it compiles again only then. A failure is one line on standard

@@ -45,8 +45,8 @@ TEST(Bundle, EntriesByValueHoldTheirFileAndMetadata)
     // A copy outlives the iterator that made it.
     auto it = test::site.begin();
     auto first = *it++;
-    EXPECT_EQ(first.name(), "docs/guide.txt");
-    EXPECT_EQ(it->name(), "docs/index.html");
+    EXPECT_EQ(first.name(), "a.js");
+    EXPECT_EQ(it->name(), "a.js.map");
 }
 
 TEST(Bundle, FindsNamesAndNamesInFolders)
@@ -131,8 +131,8 @@ TEST(Bundle, ListsAFoldersChildren)
     struct {
         const char *folder, *want;
     } cases[] = {
-        {"", "docs/ empty.txt img.txt img/ imgx/ index.html style.css"},
-        {"/", "docs/ empty.txt img.txt img/ imgx/ index.html style.css"},
+        {"", "a.js a.js.map docs/ empty.txt img.txt img/ imgx/ index.html style.css"},
+        {"/", "a.js a.js.map docs/ empty.txt img.txt img/ imgx/ index.html style.css"},
         {"img", "deep-2.png deep/ logo.png"},
         {"img/", "deep-2.png deep/ logo.png"},
         {"img/deep", "more/ x.png"},

@@ -1,6 +1,6 @@
-# Builds the example projects against embedsrc, installed into a fresh
-# prefix (MODE=install) or added with add_subdirectory (MODE=subdir), runs
-# them, then edits the inputs and touches the tool and checks that a rebuild
+# Builds the example projects against embedsrc (examples/meson too, from
+# its CMakeLists.txt), installed into a fresh prefix (MODE=install) or
+# added with add_subdirectory (MODE=subdir), runs them, then edits the inputs and touches the tool and checks that a rebuild
 # brings the change in. With a multi-config generator, switching between
 # built configurations must do nothing.
 #
@@ -15,6 +15,11 @@ set(ex "${WORK}/examples")
 
 if(MODE STREQUAL "install")
   run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK}/prefix")
+  # Other installs of the same build run at once, to other prefixes.
+  file(READ "${WORK}/prefix/share/pkgconfig/embedsrc.pc" pc)
+  if(NOT pc MATCHES "\nincludedir=${WORK}/prefix/include\nbindir=${WORK}/prefix/bin\n")
+    message(FATAL_ERROR "the embedsrc.pc installed to ${WORK}/prefix is\n${pc}")
+  endif()
   set(use "-DCMAKE_PREFIX_PATH=${WORK}/prefix")
   set(tool "${WORK}/prefix/bin/embedsrc")
 else()
@@ -31,15 +36,23 @@ if(GENERATOR MATCHES "Multi-Config")
 endif()
 
 # Warnings are errors here: the generated sources must compile cleanly.
-foreach(p cxx c bundle serve)
+foreach(p cxx c bundle serve meson)
   run("${CMAKE_COMMAND}" -S "${ex}/${p}" -B "${WORK}/${p}" -G "${GENERATOR}" ${use}
       "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror" "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror")
 endforeach()
 
 function(build_and_check)
-  foreach(p cxx c bundle serve)
+  foreach(p cxx c bundle serve meson)
     run("${CMAKE_COMMAND}" --build "${WORK}/${p}" ${config})
   endforeach()
+  # Meson's example, built by CMake from the same main.cpp.
+  file(SIZE "${ex}/logo.png" size)
+  run("${WORK}/meson${bin}/app")
+  if(NOT out STREQUAL "logo ${size}\nindex.html 114\nstyle.css 20\n")
+    message(FATAL_ERROR "examples/meson built by CMake printed\n${out}")
+  endif()
+  run("${WORK}/meson${bin}/app" style.css OUTPUT_FILE "${WORK}/served")
+  run("${CMAKE_COMMAND}" -E compare_files "${WORK}/served" "${ex}/meson/site/style.css")
   run("${WORK}/cxx${bin}/show" "${ex}/logo.png" "${ex}/cxx/notes.txt")
   run("${WORK}/cxx${bin}/badge" OUTPUT_FILE "${WORK}/badge.out")
   run("${CMAKE_COMMAND}" -E compare_files "${WORK}/badge.out" "${ex}/logo.png")

@@ -54,6 +54,10 @@ const row rows[] = {
      "img/deep/x.png"},
     {"an empty file", "GET", "/empty.txt", "", "", 200,
      text + "Content-Length: 0\nAccept-Ranges: bytes\nETag: \"empty\"\n" + after, "empty.txt"},
+    {"a name that another extends", "GET", "/a.js", "", "", 200,
+     "Content-Type: text/javascript; charset=utf-8\nContent-Length: 7\nAccept-Ranges: bytes\n"
+     "ETag: \"a-js\"\n" + after,
+     "a.js"},
     {"HEAD", "HEAD", "/index.html", "", "", 200, plain, ""},
     {"HEAD of the top", "HEAD", "/", "", "gzip", 200, gzip, ""},
 

@@ -2,11 +2,13 @@
 # must stop the configure, each with the texts its message must hold: a
 # bundle file holding ";", too few arguments, an input that nothing makes,
 # a device, a FIFO, a SECTION that is not a section name, misspelt
-# keywords, a DEPENDS that nothing makes, and bundles of a folder that
-# holds the build folder. Calls that must build: an input written by
+# keywords, a DEPENDS that nothing makes, a name that the build files
+# cannot carry for a file that the build makes, and bundles of a folder
+# that holds the build folder. Calls that must build: an input written by
 # file(GENERATE) and named in DEPENDS, one whose DEPENDS target comes from
-# a folder added later, custom commands' outputs with no DEPENDS from the
-# top folder and a sub-folder, a link to a file that DEPENDS makes, and
+# a folder added later, a DEPENDS of $<TARGET_FILE:...>, custom commands'
+# outputs with no DEPENDS from the top folder and a sub-folder, a link to
+# a file that DEPENDS makes, and
 # SECTION values that are names, among them the README's, which must
 # still be a section of the linked program; a bundle's link to nothing is
 # named as one. Then the build's own checks,
@@ -62,6 +64,8 @@ set(cases
   "keyword in lower case|embedsrc_bundle(app site DIRECTORY site EXCLUDE *.map prefix static/)|embedsrc_bundle|did you mean PREFIX?"
   "typo of an option|embedsrc_embed(app x in.bin DEPENDS gen RUNTIMESIZE)|embedsrc_embed|did you mean RUNTIME_SIZE?"
   "unknown keyword|embedsrc_embed(app x in.bin ALIGN 16 SECTON x)|\"SECTON\"|did you mean SECTION?"
+  "two edits|embedsrc_embed(app x in.bin DEPNEDS gen)|\"DEPNEDS\"|did you mean DEPENDS?"
+  "odd name that the build makes|embedsrc_embed(app x made:x.bin DEPENDS gen)|\"made:x.bin\"|which a file that the build makes"
   "nothing makes DEPENDS|embedsrc_embed(app x in.bin DEPENDS nothing_makes_it)|embedsrc_embed|DEPENDS \"nothing_makes_it\" of v_mpg_x"
   "build folder in the bundle|embedsrc_bundle(app site DIRECTORY \${CMAKE_CURRENT_BINARY_DIR})|embedsrc_bundle|holds the build folder")
 foreach(c IN LISTS cases)
@@ -85,12 +89,16 @@ file(REMOVE_RECURSE "${p}/build")
 # file(GENERATE) writes its file when the configure ends, after the call;
 # DEPENDS says a rule of the build stands for it.
 # A target named in DEPENDS may come from a folder added after the call,
-# and a value in lower case that is no keyword is a value.
+# and a value in lower case that is no keyword is a value; a generator
+# expression is left to the build.
+file(WRITE "${p}/maker.c" "${nothing}")
 file(WRITE "${p}/sub/CMakeLists.txt" "add_custom_target(blob)\n")
 project([[
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/made.txt CONTENT "written by file(GENERATE)")
 embedsrc_embed(app made ${PROJECT_BINARY_DIR}/made.txt DEPENDS ${PROJECT_BINARY_DIR}/made.txt)
 embedsrc_embed(app later in.bin DEPENDS blob)
+add_executable(maker maker.c)
+embedsrc_embed(app tool in.bin DEPENDS $<TARGET_FILE:maker>)
 add_subdirectory(sub)
 ]] [[
 #include "embedsrc/made.h"

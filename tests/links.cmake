@@ -42,6 +42,7 @@ foreach(shape
     "STATIC both +site site_count OFF v_mpg_site_count"
     "STATIC both logo_size logo ON v_mpg_logo_size"
     "STATIC both logo logo_length ON v_mpg_logo_length"
+    "STATIC alone logo logo_length ON v_mpg_logo_length"
     "STATIC both +site site_files ON v_mpg_site_files")
   separate_arguments(shape UNIX_COMMAND "${shape}")
   list(POP_FRONT shape kind link a b same)
@@ -116,7 +117,7 @@ foreach(kind STATIC SHARED)
   run("${CMAKE_COMMAND}" -S "${src}/ns" -B "${b}" ${use} -DKIND=${kind})
   run("${CMAKE_COMMAND}" --build "${b}")
   set(text "1 text/plain; charset=utf-8 one docs\n1 text/plain; charset=utf-8 two docs\n")
-  output("${b}/app" "AAAABBBBBBBB5 9\none 4 AAAA\ntwo 8 BBBBBBBB\n${text}5 AAAA\n")
+  output("${b}/app" "AAAABBBBBBBB5 9\none 4 AAAA\ntwo 8 BBBBBBBB\n${text}5 AAAA\n9 BBBBBBBB\n")
 endforeach()
 
 # Installed into one prefix, beside embedsrc itself, each library's header
@@ -194,6 +195,13 @@ if(BUILD)
       endif()
     endif()
   endforeach()
+  # A folder below that loads embedsrc itself, where it finds them, is.
+  denied("${CMAKE_COMMAND}" -S "${src}/consumer" -B "${WORK}/consume.load" -G "${GENERATOR}"
+         "-DCMAKE_PREFIX_PATH=${prefix}" "-DLIBS=crimson azure" -DPLAIN=ON -DSUB=ON -DLOAD=ON)
+  foreach(text v_mpg_logo crimson azure)
+    says("${out}" "${text}")
+  endforeach()
+
   # A shared library exports what its private static library embeds, and
   # its installed target says so.
   produce(wrap first.bin "${prefix}" -DWRAP=ON)

@@ -5,19 +5,22 @@
 # are built as C++17 and hardened, and that installing the project
 # installs nothing of embedsrc's. Then builds tests/meson, the same
 # subproject found through a wrap's [provide] and driven in C, C++ and
-# mixed projects, and compares every
-# embedding and bundle entry with its file, before and after files of the
-# bundle are added, changed and removed; checks that a build with nothing
-# changed compiles nothing, the installed headers, and the refusal of one
-# name twice. HOST=aarch64 cross-compiles both (tests/meson as C, with a
-# cross file that names a C compiler only) and runs them under qemu;
-# HOST=mingw cross-compiles the example for Windows, where the tools must
-# still be built for, and run on, this machine.
+# mixed projects, and compares every embedding and bundle entry with its
+# file, before and after files of the bundle are added, changed and
+# removed; checks that a build with nothing changed compiles nothing, the
+# installed headers, the same sources built by CMake, the refusal of
+# one name twice, and two libraries that embed one name from other files.
+# Both take the tree under test, whatever embedsrc pkg-config or the PATH
+# would find. HOST=aarch64 cross-compiles both
+# (tests/meson as C, with a cross file that names a C compiler only) and
+# runs them under qemu; HOST=mingw cross-compiles the example for Windows,
+# where the tools must still be built for, and run on, this machine.
 #
 #   cmake -DSOURCE=<repo> -DWORK=<scratch> -DHOST=gcc|clang|aarch64|mingw -P meson.cmake
 
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 need(meson ninja)
 set(MESON "${found_meson}")
@@ -39,6 +42,8 @@ function(copy from to)
   file(CREATE_LINK "${SOURCE}" "${to}/subprojects/embedsrc" SYMBOLIC)
 endfunction()
 
+# The tree under test, not an embedsrc that pkg-config or the PATH finds.
+set(ours --wrap-mode=forcefallback)
 set(strict -Dwarning_level=3 -Dwerror=true -Dc_args=-pedantic-errors -Dcpp_args=-pedantic-errors
            -Dbuildtype=release -Db_asneeded=false)
 set(env "")
@@ -70,7 +75,7 @@ file(REMOVE "${ex}/logo.png")
 run("${CMAKE_COMMAND}" -E cat ${copies} OUTPUT_FILE "${ex}/logo.png")
 file(SIZE "${ex}/logo.png" logo_size)
 set(b "${WORK}/example.build")
-run(${env} "${MESON}" setup "${b}" "${ex}" ${example_cross} ${strict})
+run(${env} "${MESON}" setup "${b}" "${ex}" ${example_cross} ${strict} ${ours})
 run("${MESON}" compile -C "${b}")
 if(NOT HOST STREQUAL "mingw")
   run(${emulator} "${b}/app")
@@ -85,7 +90,7 @@ else()
   # A Windows program, made with tools that ran here: the data has the
   # line ends of this machine's embedsrc-gen, not the CR LF of Windows'.
   file(READ "${b}/app.exe" head LIMIT 2 HEX)
-  file(READ "${b}/logo.cpp" logo_cpp)
+  file(READ "${b}/embedsrc/logo.cpp" logo_cpp)
   if(NOT head STREQUAL "4d5a" OR logo_cpp MATCHES "\r" OR NOT logo_cpp MATCHES "v_mpg_logo")
     message(FATAL_ERROR "the Windows build did not make app.exe with the tools of this machine")
   endif()
@@ -223,7 +228,7 @@ foreach(case IN LISTS cases)
   site("${p}/site")
   string(REPLACE "," ";" dumps "${langs}")
   list(TRANSFORM dumps PREPEND dump_)
-  run(${env} "${MESON}" setup "${b}" "${p}" ${cross} ${strict} "-Dlangs=${langs}")
+  run(${env} "${MESON}" setup "${b}" "${p}" ${cross} ${strict} ${ours} "-Dlangs=${langs}")
   run("${MESON}" compile -C "${b}")
   check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png index.html skip/x.html style.css)
 
@@ -254,32 +259,74 @@ foreach(case IN LISTS cases)
   check("${b}" "${p}" .hidden Z.txt bytes.bin img/logo.png new.txt skip/x.html style.css)
 
   if(more STREQUAL "install")
+    # What cannot be read to its end stops the build, naming it.
+    find_program(MKFIFO mkfifo)
+    if(MKFIFO)
+      run("${MKFIFO}" "${p}/site/fifo")
+      fails("bundle site cannot hold \"[^\"]*/site/fifo\", which is not a regular file"
+            "${MESON}" compile -C "${b}")
+      file(REMOVE "${p}/site/fifo")
+    endif()
+    file(CREATE_LINK "nothing" "${p}/site/img/broken" SYMBOLIC)
+    fails("bundle site cannot hold \"[^\"]*/site/img/broken\", which is a symbolic link to nothing"
+          "${MESON}" compile -C "${b}")
+    file(REMOVE "${p}/site/img/broken")
+
     # The headers alone, and they compile where they are installed.
     set(dest "${WORK}/t.dest")
     run("${CMAKE_COMMAND}" -E env "DESTDIR=${dest}" "${MESON}" install -C "${b}")
     set(inc "${dest}/usr/local/include/embedsrc_meson")
     file(GLOB_RECURSE installed RELATIVE "${dest}" "${dest}/*")
     list(SORT installed)
-    set(want big.h embedsrc/bundle.h embedsrc/http.h empty.h logo.h named.h rt.h site.h web.h)
-    list(TRANSFORM want PREPEND "usr/local/include/embedsrc_meson/")
+    set(want big.h bundle.h http.h empty.h logo.h app_assets_named.h rt.h site.h ui_web.h)
+    list(TRANSFORM want PREPEND "usr/local/include/embedsrc_meson/embedsrc/")
     list(SORT want)
     if(NOT installed STREQUAL want)
       message(FATAL_ERROR "meson install installed\n${installed}\ninstead of\n${want}")
     endif()
     file(WRITE "${WORK}/installed.c" "")
-    foreach(h big empty logo named rt site web)
-      file(APPEND "${WORK}/installed.c" "#include \"${h}.h\"\n")
+    foreach(h big empty logo app_assets_named rt site ui_web)
+      file(APPEND "${WORK}/installed.c" "#include \"embedsrc/${h}.h\"\n")
     endforeach()
     file(APPEND "${WORK}/installed.c" "int main(void) { return v_mpg_logo_size != 379; }\n")
     run("${found_${HOST}}" -std=c99 -Wall -Wextra -Wpedantic -Werror -fsyntax-only
         "-I${inc}" "${WORK}/installed.c")
 
+    # The same sources, built by CMake: the same headers by the same names.
+    set(c "${WORK}/t.cmake")
+    run("${CMAKE_COMMAND}" -S "${p}" -B "${c}" "-DEMBEDSRC_SUBDIR=${SOURCE}"
+        "-DCMAKE_C_COMPILER=${found_${HOST}}" "-DCMAKE_CXX_COMPILER=${cxx}"
+        "-DCMAKE_C_FLAGS=-Wall -Wextra -Wpedantic -Werror -pedantic-errors"
+        "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror -pedantic-errors")
+    run("${CMAKE_COMMAND}" --build "${c}" --parallel 4)
+    check("${c}" "${p}" .hidden Z.txt bytes.bin img/logo.png new.txt skip/x.html style.css)
+
     # One name twice: Meson refuses it in one folder, and the link in one
     # program.
-    fails("Tried to create target \"logo\", but a target of that name already exists" ${env} "${MESON}" setup "${WORK}/clash.folder" "${p}" ${strict}
+    fails("Tried to create target \"logo\", but a target of that name already exists" ${env} "${MESON}" setup "${WORK}/clash.folder" "${p}" ${strict} ${ours}
           "-Dlangs=${langs}" -Dclash=folder)
-    run(${env} "${MESON}" setup "${WORK}/clash.link" "${p}" ${strict} "-Dlangs=${langs}"
+    run(${env} "${MESON}" setup "${WORK}/clash.link" "${p}" ${strict} ${ours} "-Dlangs=${langs}"
         -Dclash=link)
     fails("multiple definition of .v_mpg_logo" "${MESON}" compile -C "${WORK}/clash.link")
   endif()
 endforeach()
+
+# tests/meson/libs: two libraries that embed a logo each under one C name,
+# from files of other bytes. Shared, each reads its own, and a program that
+# declares the name itself links, though the libraries' code is hidden;
+# as archives, they meet in the link.
+if(NOT HOST STREQUAL "aarch64")
+  foreach(kind shared static)
+    set(b "${WORK}/libs.${kind}")
+    run(${env} "${MESON}" setup "${b}" "${WORK}/t.c" ${strict} ${ours} -Dlibs=true
+        -Ddefault_library=${kind})
+    run("${MESON}" compile -C "${b}" declared)
+    output("${b}/libs/declared" "A\n")
+    if(kind STREQUAL "shared")
+      run("${MESON}" compile -C "${b}")
+      output("${b}/libs/libs" "A B\n")
+    else()
+      fails("multiple definition of .v_mpg_logo" "${MESON}" compile -C "${b}")
+    endif()
+  endforeach()
+endif()

@@ -2,7 +2,7 @@
 # tool, embedsrc-gen, their gzipped manual pages, the shared headers and
 # embedsrc.pc land where the CMake install puts them, and nothing else; the
 # tool converts, and the page is the one in src/, gzipped the same by every
-# build. Then examples/meson, with no subproject, builds against the
+# build; the programs are hardened, and embedsrc-gen makes gzip copies. Then examples/meson, with no subproject, builds against the
 # installed copy, found by pkg-config and on the PATH. Given the CMake
 # build, its install has the same embedsrc.pc, but for the prefix, and the
 # same shared headers.
@@ -46,9 +46,34 @@ if(NOT text STREQUAL "extern const unsigned char v_mpg_x[] = \n   \"\\x41\\x42\\
   message(FATAL_ERROR "the installed tool wrote:\n${text}")
 endif()
 
+# Hardened as the CMake build is: each probe's flag kept, -z relro and -z
+# now among them.
+find_program(READELF readelf)
+if(READELF)
+  foreach(tool embedsrc embedsrc-gen)
+    run("${READELF}" -l -d -W "${dest}/bin/${tool}")
+    if(NOT out MATCHES "GNU_RELRO" OR NOT out MATCHES "\\(FLAGS\\) *BIND_NOW")
+      message(FATAL_ERROR "the installed ${tool} has no RELRO or is not resolved at start-up:\n${out}")
+    endif()
+  endforeach()
+endif()
+
 # A user's project with embedsrc installed: dependency('embedsrc') through
 # pkg-config, embedsrc-gen on the PATH.
 need(pkg-config)
+
+# zlib, which pkg-config finds here, makes the bundles' gzip copies.
+execute_process(COMMAND "${found_pkg-config}" --exists zlib RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  string(REPEAT "<p>a page that gzip makes small</p>\n" 100 page)
+  file(WRITE "${WORK}/site/index.html" "${page}")
+  run("${dest}/bin/embedsrc-gen" bundle site "${WORK}/site" "${WORK}/site.c"
+      "${WORK}/embedsrc/site.h" --compress)
+  file(READ "${WORK}/site.c" text)
+  if(NOT text MATCHES "x1f\\\\x8b\\\\x08")
+    message(FATAL_ERROR "a bundle of a page with --compress holds no gzip copy")
+  endif()
+endif()
 file(COPY "${SOURCE}/examples/meson/" DESTINATION "${WORK}/example")
 file(REMOVE "${WORK}/example/logo.png")
 file(COPY "${SOURCE}/examples/logo.png" DESTINATION "${WORK}/example")

@@ -78,6 +78,7 @@ if(KIND STREQUAL "rpm")
                /usr/lib/cmake/embedsrc/embedsrc.cmake
                /usr/lib/cmake/embedsrc/embedsrc_check.cmake
                /usr/lib/cmake/embedsrc/embedsrc_cxx.cmake
+               /usr/lib/cmake/embedsrc/embedsrc.mk
                /usr/include/embedsrc/bundle.h /usr/include/embedsrc/http.h
                /usr/share/pkgconfig/embedsrc.pc
                /usr/share/doc/embedsrc/copyright /usr/share/doc/embedsrc/changelog.gz)
@@ -110,6 +111,7 @@ foreach(want ./usr/bin/embedsrc ./usr/share/man/man1/embedsrc.1.gz
              ./usr/lib/cmake/embedsrc/embedsrc.cmake
              ./usr/lib/cmake/embedsrc/embedsrc_check.cmake
              ./usr/lib/cmake/embedsrc/embedsrc_cxx.cmake
+             ./usr/lib/cmake/embedsrc/embedsrc.mk
              ./usr/include/embedsrc/bundle.h ./usr/include/embedsrc/http.h
              ./usr/share/pkgconfig/embedsrc.pc
              ./usr/share/doc/embedsrc/copyright ./usr/share/doc/embedsrc/changelog.gz)

@@ -1,5 +1,5 @@
-# Checks that the README shows the example Makefile, Meson project and
-# bundle, which the tests run, word for word; and that every link in the
+# Checks that the README shows the example Makefile, Meson and CMake
+# projects and bundles, which the tests run, word for word; and that every link in the
 # README and docs/ leads somewhere: a heading of the file named, or a file
 # of the repository.
 #
@@ -8,8 +8,9 @@
 cmake_minimum_required(VERSION 3.20)
 
 file(READ "${SOURCE}/README.md" readme)
-foreach(pair "make;examples/make/Makefile" "meson;examples/meson/meson.build"
-             "cpp;examples/meson/main.cpp"
+foreach(pair "make;examples/make/Makefile" "c;examples/make/main.c"
+             "meson;examples/meson/meson.build" "meson;examples/meson/embedsrc/meson.build"
+             "cmake;examples/meson/CMakeLists.txt" "cpp;examples/meson/main.cpp"
              "cmake;examples/bundle/CMakeLists.txt" "c;examples/bundle/serve.c"
              "cmake;examples/serve/CMakeLists.txt" "cpp;examples/serve/serve.cpp"
              "cmake;examples/web/CMakeLists.txt" "cpp;examples/web/web.cpp"

@@ -1,9 +1,12 @@
 /* The index of a bundle named site in namespace test, written by hand as
    the build writes one: names sorted as strcmp orders them, one metadata
-   entry each, a gzip copy for index.html, and names that sort around a
-   folder's slash ("img.txt", "img/deep-2.png", "imgx/"). */
+   entry each, a gzip copy for index.html, names that sort around a
+   folder's slash ("img.txt", "img/deep-2.png", "imgx/"), and a name that
+   another extends ("a.js", "a.js.map"). */
 #include "embedsrc/site.h"
 
+static const unsigned char a_js[] = "let a;\n";
+static const unsigned char a_js_map[] = "{\"version\":3}\n";
 static const unsigned char guide[] = "The guide.\n";
 static const unsigned char docs_index[] = "<p>docs</p>\n";
 static const unsigned char empty[] = "";
@@ -28,6 +31,8 @@ static const unsigned char style[] = "p { color: teal; }\n";
 #define HTML "text/html; charset=utf-8"
 
 const struct embedsrc_file v_mpg_test_site_files[] = {
+    {"a.js", a_js, sizeof a_js - 1},
+    {"a.js.map", a_js_map, sizeof a_js_map - 1},
     {"docs/guide.txt", guide, sizeof guide - 1},
     {"docs/index.html", docs_index, sizeof docs_index - 1},
     {"empty.txt", empty, 0},
@@ -42,6 +47,8 @@ const struct embedsrc_file v_mpg_test_site_files[] = {
     {0, 0, 0}};
 
 /* Each file's metadata stands beside its data, and the index points to it. */
+static const struct embedsrc_meta m_a_js = {"text/javascript; charset=utf-8", "\"a-js\"", 0, 0};
+static const struct embedsrc_meta m_a_js_map = {"application/json", "\"a-js-map\"", 0, 0};
 static const struct embedsrc_meta m_guide = {TEXT, "\"guide\"", 0, 0};
 static const struct embedsrc_meta m_docs_index = {HTML, "\"docs\"", 0, 0};
 static const struct embedsrc_meta m_empty = {TEXT, "\"empty\"", 0, 0};
@@ -56,7 +63,7 @@ static const struct embedsrc_meta m_index_html = {
 static const struct embedsrc_meta m_style = {"text/css; charset=utf-8", "\"style\"", 0, 0};
 
 const struct embedsrc_meta *const v_mpg_test_site_meta[] = {
-    &m_guide, &m_docs_index, &m_empty, &m_img_txt, &m_deep2, &m_z,
+    &m_a_js, &m_a_js_map, &m_guide, &m_docs_index, &m_empty, &m_img_txt, &m_deep2, &m_z,
     &m_x, &m_logo, &m_y, &m_index_html, &m_style};
 
 const size_t v_mpg_test_site_count = sizeof v_mpg_test_site_meta / sizeof v_mpg_test_site_meta[0];

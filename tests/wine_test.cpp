@@ -10,7 +10,13 @@
 // Wine itself can hang: a console handler that ends the process while the
 // main thread is in a file call deadlocks in its NtTerminateProcess, about
 // 2 runs in 1,500. So each run is bounded; a hung run's process group is
-// killed, the hang reported as wine's and the case run once more.
+// killed, the hang reported as wine's and the case run once more. So is a
+// run that wine could not start: its loader then ends with status 1 a few
+// milliseconds in, having printed at most its own "wine: ..." line (as
+// for a prefix that is not ours, or a server it cannot reach or start).
+// The tool never ends with 1: its runs end with 0, 255, Ctrl-C's 58 or an
+// exception's code, and it prints its messages on standard output. A
+// kernel's wrong output or crash still fails the case.
 
 #include "util.h"
 
@@ -51,8 +57,15 @@ std::string crlf(const std::string &s)
     return r;
 }
 
-// What a child ends with, or nothing if it ran past the bound and its
-// process group was killed. Far longer than any case takes.
+// Whether wine could not start the run that ended so.
+bool unstarted(const proc &p)
+{
+    return p.status == 1 && p.out.empty() && (p.err.empty() || p.err.rfind("wine", 0) == 0);
+}
+
+// What a child ends with, or nothing, said, if wine could not start it or
+// it ran past the bound and its process group was killed. The bound is far
+// longer than any case takes.
 std::optional<proc> bounded(const child &c)
 {
     std::mutex m;
@@ -72,20 +85,28 @@ std::optional<proc> bounded(const child &c)
     }
     cv.notify_one();
     dog.join();
-    if (hung)
+    if (hung) {
+        std::cout << "wine hung\n";
         return std::nullopt;
+    }
+    if (unstarted(p)) {
+        std::cout << "wine could not start the run (status 1): " << p.err << "\n";
+        return std::nullopt;
+    }
     return p;
 }
 
-// Runs a case, which returns false when wine hung, and once more if it did.
+// Runs a case, which returns false when wine hung or could not start a
+// run, and once more if it did.
 void retried(const std::function<bool()> &once)
 {
     for (int k = 0; k < 2; k++) {
         if (once())
             return;
-        std::cout << "wine hung" << (k == 0 ? "; the case once more\n" : " again\n");
+        if (k == 0)
+            std::cout << "the case once more\n";
     }
-    FAIL() << "wine hung twice";
+    FAIL() << "wine failed the case twice";
 }
 
 // Dated to the epoch, so that make and ninja see it older than any input.

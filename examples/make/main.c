@@ -1,11 +1,22 @@
-/* Writes its embedded logo to standard output. */
+/* Writes its embedded logo to standard output; given a name, the file of
+   site/ so named instead, or fails. */
+#include "embedsrc/logo.h"
+#include "embedsrc/site.h"
+
 #include <stdio.h>
 
-extern const unsigned char v_mpg_logo[];
-extern const int v_mpg_logo_length;
-
-int main(void)
+int main(int argc, char **argv)
 {
-    size_t size = (size_t)v_mpg_logo_length - 1; /* without the literal's zero */
-    return fwrite(v_mpg_logo, 1, size, stdout) == size && fflush(stdout) == 0 ? 0 : 1;
+    const unsigned char *data = v_mpg_logo;
+    size_t size = v_mpg_logo_size; /* a constant, which changes with the file */
+    if (argc == 2) {
+        const struct embedsrc_file *file = v_mpg_site_find(argv[1]);
+        if (!file) {
+            fprintf(stderr, "%s: no such file\n", argv[1]);
+            return 1;
+        }
+        data = file->data;
+        size = file->size;
+    }
+    return fwrite(data, 1, size, stdout) != size || fflush(stdout) != 0;
 }

@@ -1,7 +1,7 @@
 // Lists what it carries: the logo's size, then each file of site/ with its
 // size. Given a name, writes that file's bytes instead, or fails.
-#include "logo.h"
-#include "site.h"
+#include "embedsrc/logo.h"
+#include "embedsrc/site.h"
 
 #include <cstdio>
 

@@ -3,13 +3,13 @@
    <bundle> <name>: writes that entry. Fails for a name that is not there.
    Compiled as C, and as C++ through dump.cpp, where it reads the files
    through the C++ objects. */
-#include "big.h"
-#include "empty.h"
-#include "logo.h"
-#include "named.h"
-#include "rt.h"
-#include "site.h"
-#include "web.h"
+#include "embedsrc/app_assets_named.h"
+#include "embedsrc/big.h"
+#include "embedsrc/empty.h"
+#include "embedsrc/logo.h"
+#include "embedsrc/rt.h"
+#include "embedsrc/site.h"
+#include "embedsrc/ui_web.h"
 
 #include <stdio.h>
 #include <string.h>

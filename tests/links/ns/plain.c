@@ -23,6 +23,8 @@ extern const struct embedsrc_meta *const v_mpg_app_two_docs_meta[];
 extern const size_t v_mpg_app_two_docs_count;
 extern const unsigned char v_mpg_three_logo[];
 extern const int v_mpg_three_logo_length;
+extern const unsigned char v_mpg_app_two_logo[];
+extern const int v_mpg_app_two_logo_length;
 
 void plain_show(void)
 {
@@ -31,4 +33,5 @@ void plain_show(void)
     printf("%lu %s %s", (unsigned long)v_mpg_app_two_docs_count, v_mpg_app_two_docs_meta[0]->type,
            (const char *)v_mpg_app_two_docs_files[0].data);
     printf("%d %s\n", v_mpg_three_logo_length, (const char *)v_mpg_three_logo);
+    printf("%d %s\n", v_mpg_app_two_logo_length, (const char *)v_mpg_app_two_logo);
 }
