@@ -1,7 +1,7 @@
 /* A single-page app's bundle, written by hand as the build writes one
-   with COMPRESS, FALLBACK index.html and IMMUTABLE of the assets: a page with gzip
-   and brotli copies, hashed assets, one of them stored as its gzip copy
-   alone, and a 15-byte file. */
+   with COMPRESS, FALLBACK index.html and IMMUTABLE of the assets: a page
+   with gzip and brotli copies, hashed assets, one of them stored as its
+   gzip copy alone, and a 15-byte file. */
 #include "embedsrc/bundle.h"
 
 static const unsigned char js[] = "console.log(1)\n";
