@@ -1,6 +1,6 @@
 // The C++ text of the headers that the build writes: the object beside the
-// C declarations of an embedding or a bundle, the types of every bundle,
-// and the responder. Each text is whole and ends in a newline.
+// C declarations of an embedding or a bundle. Each text is whole and ends
+// in a newline.
 #pragma once
 
 #include <string>
@@ -15,10 +15,3 @@ std::string cxx_embed(const std::string &variable, const std::string &object,
 // bundle v_mpg_<name>.
 std::string cxx_bundle(const std::string &name, const std::string &object,
                        const std::string &ns);
-
-// The C++ part of embedsrc/bundle.h, after its C part: the types of every
-// bundle's object, in embedsrc::bundle.
-std::string cxx_types();
-
-// The whole of embedsrc/http.h: the responder, in embedsrc::http.
-std::string cxx_http();

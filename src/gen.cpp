@@ -17,6 +17,15 @@
 
 namespace fs = std::filesystem;
 
+// The headers under include/embedsrc/ that bundles share: the bundle's
+// types, the responder, and the adapters for servers. The build compiles
+// their text in, each as a v_mpg_ array with its zero, as embedsrc writes
+// one.
+extern const unsigned char v_mpg_bundle_h[], v_mpg_http_h[], v_mpg_inflate_h[],
+    v_mpg_httplib_h[], v_mpg_microhttpd_h[];
+extern const int v_mpg_bundle_h_length, v_mpg_http_h_length, v_mpg_inflate_h_length,
+    v_mpg_httplib_h_length, v_mpg_microhttpd_h_length;
+
 namespace {
 
 #ifdef EMBEDSRC_BROTLI
@@ -1031,31 +1040,6 @@ std::string bundle_header(const std::string &name, const std::string &object,
     return t + "#endif\n";
 }
 
-// embedsrc/bundle.h: the entries' types, which every bundle shares.
-std::string bundle_types()
-{
-    return "/* The entries of the bundles made by embedsrc. */\n"
-           "#ifndef EMBEDSRC_BUNDLE_H\n#define EMBEDSRC_BUNDLE_H\n#include <stddef.h>\n"
-           "struct embedsrc_file {\n"
-           "    const char *name;          /* the path in the folder, with / between parts */\n"
-           "    const unsigned char *data; /* size bytes, then a zero; a null pointer when the "
-           "file is stored compressed only */\n"
-           "    size_t size;               /* the file's size, in every case */\n"
-           "};\n"
-           "struct embedsrc_meta {\n"
-           "    const char *type;          /* the Content-Type */\n"
-           "    const char *etag;          /* a strong ETag of the file's bytes, quotes "
-           "included */\n"
-           "    const unsigned char *gzip; /* a gzip copy of the data, or a null pointer */\n"
-           "    size_t gzip_size;\n"
-           "    const unsigned char *br;   /* a brotli copy of the data, or a null pointer */\n"
-           "    size_t br_size;\n"
-           "    const char *cache;         /* the Cache-Control value: \"no-cache\", or \"public, "
-           "max-age=31536000, immutable\" for IMMUTABLE files */\n"
-           "};\n" +
-           cxx_types() + "#endif\n";
-}
-
 // Compressed copies kept beside a bundle's outputs, one file a copy,
 // named by the SHA-256 of the bytes and of what else makes the copy, so
 // that a file written again with the same bytes is not compressed again.
@@ -1171,12 +1155,25 @@ bool replace_meta(const fs::path &path, const std::string &m, const std::string 
     });
 }
 
-// bundle.h and http.h, which every bundle includes, into folder: also
-// embedsrc-gen shared <folder>, for a build that puts them on an include
-// path or installs them on their own.
+// Those headers into folder: also embedsrc-gen shared <folder>, for a
+// build that puts them on an include path or installs them on their own.
 bool shared(const fs::path &folder)
 {
-    return update(folder / "bundle.h", bundle_types()) && update(folder / "http.h", cxx_http());
+    struct {
+        const char *name;
+        const unsigned char *text;
+        int length;
+    } headers[] = {{"bundle.h", v_mpg_bundle_h, v_mpg_bundle_h_length},
+                   {"http.h", v_mpg_http_h, v_mpg_http_h_length},
+                   {"inflate.h", v_mpg_inflate_h, v_mpg_inflate_h_length},
+                   {"httplib.h", v_mpg_httplib_h, v_mpg_httplib_h_length},
+                   {"microhttpd.h", v_mpg_microhttpd_h, v_mpg_microhttpd_h_length}};
+    for (const auto &h : headers) {
+        std::string text(reinterpret_cast<const char *>(h.text), static_cast<size_t>(h.length - 1));
+        if (!update(folder / h.name, text))
+            return false;
+    }
+    return true;
 }
 
 // embedsrc-gen bundle <name> <folder> <source> <header> [options]: the
@@ -1383,8 +1380,10 @@ const char help[] =
     "           .incbin, to <source> (CMake's step; the header is embed's)\n"
     "  bundle   the files under <folder>: the index, each file's type, tag,\n"
     "           copies, Cache-Control and data to <source>, its header to\n"
-    "           <header>, and embedsrc/bundle.h and embedsrc/http.h beside it\n"
-    "  shared   embedsrc/bundle.h and embedsrc/http.h alone, into <folder>\n"
+    "           <header>, and the shared headers beside it\n"
+    "  shared   the shared headers alone, into <folder>: embedsrc/bundle.h, the\n"
+    "           responder embedsrc/http.h, and the adapters httplib.h,\n"
+    "           microhttpd.h and inflate.h\n"
     "\n"
     "Options of embed, incbin and bundle:\n"
     "  --namespace <ns>        the C++ object's namespace, instead of embedsrc; the C\n"

@@ -55,7 +55,7 @@ if(mode STREQUAL "package")
   set(use "-Dembedsrc_DIR=${WORK}/prefix/lib/cmake/embedsrc")
 else()
   # A copy of the tree, so that the tool's sources can change under a build.
-  foreach(part CMakeLists.txt cmake src)
+  foreach(part CMakeLists.txt cmake include src)
     file(COPY "${SOURCE}/${part}" DESTINATION "${WORK}/embedsrc")
   endforeach()
   set(use "-DEMBEDSRC_SUBDIR=${WORK}/embedsrc")

@@ -19,7 +19,7 @@ if(NOT READELF OR NOT gxx OR NOT GZIP)
 endif()
 
 file(REMOVE_RECURSE "${WORK}")
-foreach(part CMakeLists.txt cmake src CHANGELOG.md LICENSE)
+foreach(part CMakeLists.txt cmake include src CHANGELOG.md LICENSE)
   file(COPY "${SOURCE}/${part}" DESTINATION "${WORK}/src")
 endforeach()
 

@@ -21,7 +21,9 @@ run("${found_meson}" install -C "${WORK}/build")
 
 file(GLOB_RECURSE installed RELATIVE "${dest}" "${dest}/*")
 list(SORT installed)
-set(want bin/embedsrc bin/embedsrc-gen include/embedsrc/bundle.h include/embedsrc/http.h
+set(headers include/embedsrc/bundle.h include/embedsrc/http.h include/embedsrc/httplib.h
+            include/embedsrc/inflate.h include/embedsrc/microhttpd.h)
+set(want bin/embedsrc bin/embedsrc-gen ${headers}
          share/man/man1/embedsrc-gen.1.gz share/man/man1/embedsrc.1.gz share/pkgconfig/embedsrc.pc)
 if(NOT installed STREQUAL want)
   message(FATAL_ERROR "meson install installed ${installed}")
@@ -86,7 +88,7 @@ endif()
 if(BUILD)
   set(cmade "${WORK}/cmake-prefix")
   run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${cmade}")
-  foreach(f include/embedsrc/bundle.h include/embedsrc/http.h)
+  foreach(f IN LISTS headers)
     run("${CMAKE_COMMAND}" -E compare_files "${cmade}/${f}" "${dest}/${f}")
   endforeach()
   file(READ "${dest}/share/pkgconfig/embedsrc.pc" want)

@@ -14,7 +14,8 @@ foreach(pair "make;examples/make/Makefile" "c;examples/make/main.c"
              "cmake;examples/bundle/CMakeLists.txt" "c;examples/bundle/serve.c"
              "cmake;examples/serve/CMakeLists.txt" "cpp;examples/serve/serve.cpp"
              "cmake;examples/web/CMakeLists.txt" "cpp;examples/web/web.cpp"
-             "cmake;examples/npm/CMakeLists.txt")
+             "cmake;examples/npm/CMakeLists.txt"
+             "cmake;examples/web-c/CMakeLists.txt" "c;examples/web-c/web.c")
   list(GET pair 0 lang)
   list(GET pair 1 path)
   file(READ "${SOURCE}/${path}" text)

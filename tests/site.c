@@ -67,4 +67,6 @@ const struct embedsrc_meta *const v_mpg_test_site_meta[] = {
     &m_x, &m_logo, &m_y, &m_index_html, &m_style};
 
 const size_t v_mpg_test_site_count = sizeof v_mpg_test_site_meta / sizeof v_mpg_test_site_meta[0];
+
+/* No FALLBACK entry. */
 const size_t v_mpg_test_site_fallback = sizeof v_mpg_test_site_meta / sizeof v_mpg_test_site_meta[0];

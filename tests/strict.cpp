@@ -1,7 +1,11 @@
-// The shipped headers of bundle.h and http.h under strict warnings, built
-// once for each standard from C++17; the concepts of <ranges> from C++20.
+// The shipped headers of bundle.h, http.h and the adapter for cpp-httplib
+// under strict warnings, built once for each standard from C++17; the
+// concepts of <ranges> from C++20.
 #include "embedsrc/http.h"
 #include "embedsrc/site.h"
+#if __has_include(<httplib.h>) && __has_include(<zlib.h>)
+#include "embedsrc/httplib.h"
+#endif
 
 #include <cstddef>
 #if __cplusplus >= 202002L
