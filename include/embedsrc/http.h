@@ -565,7 +565,7 @@ static inline int embedsrc_digits_(struct embedsrc_text *s, size_t *v)
 static inline int embedsrc_range_(struct embedsrc_text range, size_t size, size_t *first,
                                   size_t *last)
 {
-    size_t specs = 0, met = 0, whole;
+    size_t wants = 0, met = 0, whole;
     struct embedsrc_text unit;
     range = embedsrc_trim_(range);
     whole = range.size;
@@ -573,26 +573,26 @@ static inline int embedsrc_range_(struct embedsrc_text range, size_t size, size_
     if (!embedsrc_is_(unit, "bytes") || unit.size == whole)
         return -1;
     while (range.size > 0) {
-        struct embedsrc_text spec = embedsrc_trim_(embedsrc_cut_(&range, ','));
+        struct embedsrc_text want = embedsrc_trim_(embedsrc_cut_(&range, ','));
         size_t a = 0, b = 0;
         int suffix, has_b = 0;
-        if (spec.size == 0)
+        if (want.size == 0)
             continue;
-        suffix = spec.data[0] == '-';
-        if (!suffix && !embedsrc_digits_(&spec, &a))
+        suffix = want.data[0] == '-';
+        if (!suffix && !embedsrc_digits_(&want, &a))
             return -1;
-        if (spec.size == 0 || spec.data[0] != '-')
+        if (want.size == 0 || want.data[0] != '-')
             return -1;
-        spec.data++;
-        spec.size--;
-        if (spec.size > 0) {
-            if (!embedsrc_digits_(&spec, &b))
+        want.data++;
+        want.size--;
+        if (want.size > 0) {
+            if (!embedsrc_digits_(&want, &b))
                 return -1;
             has_b = 1;
         }
-        if (spec.size != 0 || (suffix && !has_b) || (has_b && !suffix && b < a))
+        if (want.size != 0 || (suffix && !has_b) || (has_b && !suffix && b < a))
             return -1;
-        specs++;
+        wants++;
         if (suffix) {
             if (b == 0 || size == 0)
                 continue;
@@ -608,7 +608,7 @@ static inline int embedsrc_range_(struct embedsrc_text range, size_t size, size_
         *first = a;
         *last = b;
     }
-    if (specs == 0 || (specs > 1 && met > 0))
+    if (wants == 0 || (wants > 1 && met > 0))
         return -1;
     return met > 0 ? 1 : 0;
 }
