@@ -22,13 +22,13 @@ embedsrc_gen=\${bindir}/embedsrc-gen
 
 Name: embedsrc
 Description: A decoy
-Version: 1.4.0
+Version: 1.5.0
 Cflags: -I\${includedir}
 ")
 file(WRITE "${WORK}/lib/cmake/embedsrc/embedsrcConfig.cmake"
   "message(FATAL_ERROR \"the decoy embedsrc's CMake package was found\")\n")
 file(WRITE "${WORK}/lib/cmake/embedsrc/embedsrcConfigVersion.cmake"
-  "set(PACKAGE_VERSION 1.4.0)
+  "set(PACKAGE_VERSION 1.5.0)
 if(NOT PACKAGE_FIND_VERSION OR PACKAGE_FIND_VERSION_MAJOR EQUAL 1)
   set(PACKAGE_VERSION_COMPATIBLE TRUE)
 endif()
