@@ -3,20 +3,14 @@
 // revalidation (304), a range of a file, a client-side route (FALLBACK), a
 // missing script (404), from C++ and from C.
 #include "embedsrc/http.h"
+#include "../tests/spa.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
-extern "C" {
-extern const struct embedsrc_file spa_files[];
-extern const struct embedsrc_meta *const spa_meta[];
-extern const size_t spa_count, spa_fallback;
-}
-
 namespace {
 
-const embedsrc::bundle::files spa(spa_files, spa_meta, &spa_count, &spa_fallback);
 const char *browser = "gzip, deflate, br, zstd";
 const char *page = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 

@@ -2,18 +2,13 @@
 // spa.c: every rule it follows, one row each, with the whole response
 // written out.
 #include "embedsrc/http.h"
+#include "spa.h"
 #include "embedsrc/site.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-
-extern "C" {
-extern const struct embedsrc_file spa_files[];
-extern const struct embedsrc_meta *const spa_meta[];
-extern const size_t spa_count, spa_fallback;
-}
 
 namespace {
 
@@ -193,9 +188,6 @@ TEST(Http, NamesItsStatusAndFindsItsHeaders)
     EXPECT_EQ(gz.header("Allow"), "");
     EXPECT_EQ(gz.header("Content-Lengt"), "");
 }
-
-// A single-page app's bundle, with its FALLBACK entry.
-const embedsrc::bundle::files spa(spa_files, spa_meta, &spa_count, &spa_fallback);
 
 struct ask {
     std::string_view method, path;

@@ -9,6 +9,7 @@
 // names in lower case), then the fields split at each byte 0xff: method,
 // path, If-None-Match, Accept-Encoding, Range, If-Range, Accept.
 #include "embedsrc/http.h"
+#include "../spa.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,15 +17,7 @@
 #include <string>
 #include <string_view>
 
-extern "C" {
-extern const struct embedsrc_file spa_files[];
-extern const struct embedsrc_meta *const spa_meta[];
-extern const size_t spa_count, spa_fallback;
-}
-
 namespace {
-
-const embedsrc::bundle::files spa(spa_files, spa_meta, &spa_count, &spa_fallback);
 
 void check(bool ok)
 {
